@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The error object a console entry may carry; only its description is ever shown.
+struct ConsoleError {
+    QString domain;
+    int code = 0;
+    QString description;
+};
+
+// One console record. The error travels beside it and is rendered, never kept.
+struct ConsoleEntry {
+    QDateTime date;
+    QString command;
+    QString response;
+};
+
+// The non-visual half of a window's console: what it has recorded. The console widget owns one
+// and renders each entry when `entryReady` arrives. Main thread only.
+class ConsoleModel : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleModel(QObject* parent = nullptr);
+
+    const QList<ConsoleEntry>& entries() const { return entries_; }
+
+    // Records the entry now and schedules its rendering in a later main-queue block; a console
+    // that is gone by then renders nothing.
+    virtual void addEntry(const QString& command, const QString& response,
+                          const std::optional<ConsoleError>& error);
+
+Q_SIGNALS:
+    void entryReady(const ConsoleEntry& entry, const std::optional<ConsoleError>& error);
+
+private:
+    QList<ConsoleEntry> entries_;
+};
+
+using ConsoleRef = QPointer<ConsoleModel>;
+
+// Where entries go when no console is named: the main window's, asked on the main thread at
+// posting time. The window layer installs the resolver; without one, such entries are dropped.
+void setMainConsoleResolver(std::function<ConsoleModel*()> resolver);
+ConsoleModel* mainWindowConsole();
+
+// Callable from any thread; the entry reaches its console in a main-queue block.
+void postConsoleEntry(const QString& command, const QString& response,
+                      const std::optional<ConsoleError>& error, ConsoleRef console);
+void postConsoleError(const QString& command, const std::optional<ConsoleError>& error, ConsoleRef console);
+
+// Main thread only. A console given as none means the main window's; with none there either
+// the entry is dropped without a trace.
+void showConsoleEntry(ConsoleRef console, const QString& command, const QString& response,
+                      const std::optional<ConsoleError>& error);
+void showConsoleError(ConsoleRef console, const QString& command, const std::optional<ConsoleError>& error);
+
+Q_DECLARE_METATYPE(ConsoleEntry)
+Q_DECLARE_METATYPE(std::optional<ConsoleError>)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+
+// A named concurrent queue. Any number of blocks run at once: a log stream holds a worker for its
+// whole life, so the pool must never cap out below what a window can start together.
+class DispatchQueue final {
+public:
+    explicit DispatchQueue(QString label);
+    ~DispatchQueue();
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+    const QString& label() const { return label_; }
+    void async(std::function<void()> block);
+    // Waits until every block queued so far has finished (tests and shutdown only).
+    bool waitForDone(int msecs = -1);
+    bool isCurrentThreadWorker() const;
+
+    static DispatchQueue& shellQueue();
+    static DispatchQueue& editFileQueue();
+    static DispatchQueue& customActionQueue();
+
+private:
+    QString label_;
+    QThreadPool pool_;
+};
+
+// "On the main queue": posted to the GUI thread's event loop, always asynchronously,
+// even when called there.
+void dispatchMainAsync(std::function<void()> block);
+// Runs the block on the GUI thread after the delay (the "1.0 s later" reloads).
+void dispatchMainAfter(int msecs, std::function<void()> block);
+bool isMainThread();

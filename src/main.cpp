@@ -1,0 +1,97 @@
+#include "buildinfo.h"
+#include "core/shell.h"
+#include "ui/mainwindowcontroller.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// The demo: the project's fake cluster on a free loopback port, seeded, so a newcomer without a
+// cluster sees every table filled. Stopped when the application quits.
+class DemoCluster {
+public:
+    bool start(const QString& appRoot) {
+        const QString script = appRoot + QStringLiteral("/share/marrowvane/fakecluster/fakecluster.py");
+        if (!QFileInfo::exists(script)) {
+            std::fprintf(stderr, "The demo cluster is missing: %s\n", qPrintable(script));
+            return false;
+        }
+        if (!folder_.isValid())
+            return false;
+        kubeconfig_ = folder_.filePath(QStringLiteral("kubeconfig"));
+        process_.setProgram(QString::fromUtf8(BuildInfo::python3));
+        process_.setArguments({script, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
+                               folder_.filePath(QStringLiteral("state.json")), QStringLiteral("--kubeconfig"),
+                               kubeconfig_, QStringLiteral("--seed"), QStringLiteral("default")});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        QByteArray seen;
+        while (process_.waitForReadyRead(15000)) {
+            seen += process_.readAllStandardOutput();
+            if (seen.contains("READY "))
+                return true;
+        }
+        std::fprintf(stderr, "The demo cluster did not start.\n");
+        return false;
+    }
+    QString kubeconfig() const { return kubeconfig_; }
+    ~DemoCluster() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(3000))
+                process_.kill();
+            process_.waitForFinished(1000);
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    QString kubeconfig_;
+    QProcess process_;
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Marrowvane"));
+    QApplication::setOrganizationName(QStringLiteral("Marrowvane"));
+    QApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Look at and operate Kubernetes clusters through kubectl."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Start a local demo cluster and open the application on it."));
+    parser.addOption(demo);
+    parser.process(app);
+
+    // The app folder: bin/marrowvane beside libexec/marrowvane/kubectl and share/marrowvane.
+    const QString appRoot = QDir(QApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath();
+    const QString kubectl = appRoot + QStringLiteral("/libexec/marrowvane/kubectl");
+    if (!QFileInfo(kubectl).isExecutable()) {
+        std::fprintf(stderr, "Marrowvane cannot start: its kubectl is missing (%s).\n", qPrintable(kubectl));
+        return 1;
+    }
+    setKubectlExecutablePath(kubectl);
+
+    std::unique_ptr<DemoCluster> demoCluster;
+    if (parser.isSet(demo)) {
+        demoCluster = std::make_unique<DemoCluster>();
+        if (!demoCluster->start(appRoot))
+            return 1;
+        qputenv("KUBECONFIG", demoCluster->kubeconfig().toLocal8Bit());
+    }
+
+    MainWindowController window;
+    window.show();
+    const int status = QApplication::exec();
+    Shell::terminateAllStreams();
+    return status;
+}
