@@ -3,6 +3,7 @@
 #include "ui/palette.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 
 namespace {
@@ -32,6 +33,9 @@ QFont consoleFont() {
         } else {
             chosen = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             chosen.setPointSize(12);
+            // The system's name may be an alias ("Monospace"): name the real family, so that
+            // the substitution below adds a fallback instead of replacing the font.
+            chosen.setFamily(QFontInfo(chosen).family());
         }
         // Make sure the arrow glyph (U+E0B0) is looked for in the Powerline font first.
         if (QFontDatabase::families().contains(kPowerlineFamily))

@@ -1,0 +1,51 @@
+// Renders the application's panes with sample content into PNG files, so a person can look at
+// them under Xvfb: screenshots <what> <file.png>.
+#include "ui/consoleviewcontroller.h"
+
+#include <QApplication>
+#include <QTextBrowser>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+QWidget* consolePane() {
+    auto* view = new ConsoleViewController;
+    view->resize(900, 320);
+    ConsoleModel* console = view->console();
+    console->addEntry("kubectl get ns -o=jsonpath={.items[*].metadata.name}", "default kube-system staging", {});
+    console->addEntry("kubectl delete pod web-7f9c", "pod \"web-7f9c\" deleted\n", {});
+    console->addEntry("kubectl cluster-info",
+                      "Kubernetes control plane is running at https://127.0.0.1:6443\nSee docs at kubernetes.io for more.\n",
+                      {});
+    console->addEntry(QString(), QString(),
+                      ConsoleError{"Console", -1,
+                                   "No namespaces could be loaded.  Please ensure you have access and try again. "
+                                   "\n\nGot error: connection refused"});
+    console->scriptsRunning << "Restart deployment";
+    console->refreshScriptsRunning();
+    return view;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: screenshots console|... FILE.png\n");
+        return 2;
+    }
+    const QString what = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    QWidget* widget = nullptr;
+    if (what == QLatin1String("console"))
+        widget = consolePane();
+    if (!widget) {
+        std::fprintf(stderr, "unknown pane: %s\n", argv[1]);
+        return 2;
+    }
+    widget->show();
+    QTimer::singleShot(500, [widget, file] {
+        const bool saved = widget->grab().save(file);
+        QApplication::exit(saved ? 0 : 1);
+    });
+    return QApplication::exec();
+}
