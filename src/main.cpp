@@ -1,6 +1,8 @@
 #include "buildinfo.h"
 #include "core/shell.h"
-#include "ui/mainwindowcontroller.h"
+#include "ui/appdelegate.h"
+#include "ui/aboutcontroller.h"
+#include "ui/mainwindowgroup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,8 +91,12 @@ int main(int argc, char* argv[]) {
         qputenv("KUBECONFIG", demoCluster->kubeconfig().toLocal8Bit());
     }
 
-    MainWindowController window;
-    window.show();
+    AppDelegate delegate;
+    if (const auto error = delegate.createCacheDirectory()) {
+        std::fprintf(stderr, "Unable to create cache directory: %s\n", qPrintable(*error));
+        return 1;
+    }
+    delegate.newDocument();
     const int status = QApplication::exec();
     Shell::terminateAllStreams();
     return status;

@@ -1,6 +1,13 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
 // them under Xvfb: screenshots <what> <file.png>.
+#include "core/shell.h"
+#include "ui/appdelegate.h"
 #include "ui/consoleviewcontroller.h"
+#include "ui/mainwindowcontroller.h"
+#include "ui/mainwindowgroup.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -25,6 +32,16 @@ QWidget* consolePane() {
     console->refreshScriptsRunning();
     return view;
 }
+// A main window with two tabs on the kubeconfig named by MARROWVANE_SHOT_KUBECONFIG.
+QWidget* mainWindow(AppDelegate& delegate) {
+    const QString config = qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG");
+    MainWindowGroup* group = delegate.newDocument();
+    MainWindowController* first = group->currentController();
+    first->kubeConfigPath = config;
+    first->addTab(config, QStringLiteral("Staging"));
+    group->resize(1100, 650);
+    return group;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -35,15 +52,23 @@ int main(int argc, char* argv[]) {
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
     const QString file = QString::fromLocal8Bit(argv[2]);
+    setKubectlExecutablePath(QDir(QApplication::applicationDirPath() + QStringLiteral("/../app/libexec/marrowvane"))
+                                 .filePath(QStringLiteral("kubectl")));
+    AppDelegate delegate;
     QWidget* widget = nullptr;
+    int wait = 500;
     if (what == QLatin1String("console"))
         widget = consolePane();
+    if (what == QLatin1String("mainwindow")) {
+        widget = mainWindow(delegate);
+        wait = 4000;
+    }
     if (!widget) {
         std::fprintf(stderr, "unknown pane: %s\n", argv[1]);
         return 2;
     }
     widget->show();
-    QTimer::singleShot(500, [widget, file] {
+    QTimer::singleShot(wait, [widget, file] {
         const bool saved = widget->grab().save(file);
         QApplication::exit(saved ? 0 : 1);
     });
