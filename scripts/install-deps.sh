@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
     pybind11-dev python3-dev python3
     libbenchmark-dev
+    libqt6svg6
     xvfb xauth dbus dbus-daemon fonts-powerline
 )
 

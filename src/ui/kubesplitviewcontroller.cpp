@@ -6,6 +6,7 @@
 #include "ui/consoleviewcontroller.h"
 #include "ui/mainwindowcontroller.h"
 #include "ui/podconsolesplitviewcontroller.h"
+#include "ui/sidebarcontroller.h"
 
 #include <QComboBox>
 #include <QSettings>
@@ -18,13 +19,16 @@ const QString kLoading = QStringLiteral("Loading...");
 
 KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent)
-    , sidebarSplitItem_(new QWidget(this))
+    , sidebarSplitItem_(new SidebarController(this))
     , podconsoleSplitItem_(new PodConsoleSplitViewController(this)) {
     setObjectName(QStringLiteral("kubeSplit"));
     setChildrenCollapsible(false);
     addWidget(sidebarSplitItem_);
     addWidget(podconsoleSplitItem_);
     setStretchFactor(1, 1);
+    setSizes({190, 900});
+    // Built with "Pods" chosen; the tab host is not there yet, so nothing is listed by it.
+    static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
     lastNamespaceForContext = lastNamespacesFromSetting(QSettings().value(SettingsKeys::lastNamespaces));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One row of the window's sidebar: a header with its kinds, or a kind.
+struct SidebarItem {
+    SidebarItem() = default;
+    SidebarItem(QString name, QList<SidebarItem> children = {})
+        : name(std::move(name))
+        , children(std::move(children)) {}
+
+    QString name;
+    QList<SidebarItem> children;
+
+    bool isHeader() const { return !children.isEmpty(); }
+    bool isLeaf() const { return children.isEmpty(); }
+    // The image's name: the name lower-cased without blanks, then "-sidebar".
+    QString imageName() const;
+};
+
+// The fixed tree: four headers and their kinds, in display order.
+const QList<SidebarItem>& sidebarTree();
