@@ -9,9 +9,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace {
 // The demo: the project's fake cluster on a free loopback port, seeded, so a newcomer without a
@@ -32,6 +39,10 @@ public:
                                folder_.filePath(QStringLiteral("state.json")), QStringLiteral("--kubeconfig"),
                                kubeconfig_, QStringLiteral("--seed"), QStringLiteral("default")});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // The demo cluster must not outlive the application, however it ends.
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
         process_.start();
         QByteArray seen;
         while (process_.waitForReadyRead(15000)) {
@@ -57,6 +68,31 @@ private:
     QString kubeconfig_;
     QProcess process_;
 };
+// SIGTERM and SIGINT end the application like its Quit command, so that what it started
+// (the demo cluster, log streams) is stopped too. The handler only writes to a socket pair.
+int signalSockets[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+}
+
+void quitOnTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
+        QApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -73,6 +109,7 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("Start a local demo cluster and open the application on it."));
     parser.addOption(demo);
     parser.process(app);
+    quitOnTerminationSignals();
 
     // The app folder: bin/marrowvane beside libexec/marrowvane/kubectl and share/marrowvane.
     const QString appRoot = QDir(QApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath();
