@@ -20,11 +20,13 @@ int main(int argc, char* argv[]) {
     const QDir output(QString::fromLocal8Bit(argv[1]));
     if (argc > 2 && QByteArray(argv[2]) == "--seed") {
         Preferences::setPreferredEditor(QStringLiteral("Visual Studio Code"));
-        Preferences::setDefaultKubeConfigPath(QDir::homePath() + QStringLiteral("/.kube/staging-cluster.yaml"));
-        Preferences::setCustomEnvVars({{QStringLiteral("SLACK_WEBHOOK"), QStringLiteral("https://hooks.example.com/T0/B1")},
-                                       {QStringLiteral("REGISTRY"), QStringLiteral("registry.example.com:5000")},
-                                       {QStringLiteral("aws_profile"), QStringLiteral("staging")},
-                                       {QStringLiteral("GRAFANA_URL"), QStringLiteral("https://grafana.example.com")}});
+        Preferences::setDefaultKubeConfigPath(QDir::homePath() +
+                                              QStringLiteral("/.kube/staging-cluster.yaml"));
+        Preferences::setCustomEnvVars(
+            {{QStringLiteral("SLACK_WEBHOOK"), QStringLiteral("https://hooks.example.com/T0/B1")},
+             {QStringLiteral("REGISTRY"), QStringLiteral("registry.example.com:5000")},
+             {QStringLiteral("aws_profile"), QStringLiteral("staging")},
+             {QStringLiteral("GRAFANA_URL"), QStringLiteral("https://grafana.example.com")}});
     }
     PreferencesWindowController* window = PreferencesWindowController::shared();
     window->showWindow();

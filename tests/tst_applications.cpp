@@ -64,17 +64,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("iTerm");
         QTest::addColumn<QStringList>("editors");
         QTest::newRow("every application")
-            << QStringList{"iTerm.app/", "Atom.app/", "BBEdit.app/", "Sublime Text.app/", "Visual Studio Code.app/"}
+            << QStringList{"iTerm.app/", "Atom.app/", "BBEdit.app/", "Sublime Text.app/",
+                           "Visual Studio Code.app/"}
             << true << QStringList{"Atom", "BBEdit", "Sublime Text", "Visual Studio Code"};
         QTest::newRow("other capitals") << QStringList{"ITERM.APP/", "visual studio CODE.App/"} << true
                                         << QStringList{"Visual Studio Code"};
         QTest::newRow("the pop-up's order, not the folder's")
             << QStringList{"Visual Studio Code.app/", "Sublime Text.app/", "Atom.app/"} << false
             << QStringList{"Atom", "Sublime Text", "Visual Studio Code"};
-        QTest::newRow("near names do not count")
-            << QStringList{"iTerm2.app/", "Atom/", "Sublime Text 4.app/", "code.app/", "Visual Studio Code.app.bak/"}
-            << false << QStringList{};
-        QTest::newRow("a plain file with the name counts") << QStringList{"Atom.app"} << false << QStringList{"Atom"};
+        QTest::newRow("near names do not count") << QStringList{"iTerm2.app/", "Atom/", "Sublime Text 4.app/",
+                                                                "code.app/", "Visual Studio Code.app.bak/"}
+                                                 << false << QStringList{};
+        QTest::newRow("a plain file with the name counts")
+            << QStringList{"Atom.app"} << false << QStringList{"Atom"};
         QTest::newRow("empty folder") << QStringList{} << false << QStringList{};
     }
     void applicationsFolder() {
@@ -104,13 +106,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("first");
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<QStringList>("editors");
-        QTest::newRow("launchers in two folders")
-            << QStringList{"code"} << QStringList{"subl"} << QStringList{"Sublime Text", "Visual Studio Code"};
+        QTest::newRow("launchers in two folders") << QStringList{"code"} << QStringList{"subl"}
+                                                  << QStringList{"Sublime Text", "Visual Studio Code"};
         QTest::newRow("all four") << QStringList{"atom", "bbedit"} << QStringList{"subl", "code"}
                                   << QStringList{"Atom", "BBEdit", "Sublime Text", "Visual Studio Code"};
-        QTest::newRow("a launcher that cannot be run") << QStringList{"atom!"} << QStringList{"code"}
-                                                       << QStringList{"Visual Studio Code"};
-        QTest::newRow("a folder named like a launcher") << QStringList{"bbedit/"} << QStringList{} << QStringList{};
+        QTest::newRow("a launcher that cannot be run")
+            << QStringList{"atom!"} << QStringList{"code"} << QStringList{"Visual Studio Code"};
+        QTest::newRow("a folder named like a launcher")
+            << QStringList{"bbedit/"} << QStringList{} << QStringList{};
         QTest::newRow("application names are not launchers")
             << QStringList{"Atom", "Visual Studio Code", "sublime"} << QStringList{} << QStringList{};
     }
@@ -156,10 +159,14 @@ private Q_SLOTS:
     void editorCommandLines_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("commandLine"); // null: no editor
-        QTest::newRow("Atom") << "Atom" << "atom -w";
-        QTest::newRow("BBEdit") << "BBEdit" << "bbedit -w --new-window";
-        QTest::newRow("Sublime Text") << "Sublime Text" << "subl -n -w";
-        QTest::newRow("Visual Studio Code") << "Visual Studio Code" << "code -n -w";
+        QTest::newRow("Atom") << "Atom"
+                              << "atom -w";
+        QTest::newRow("BBEdit") << "BBEdit"
+                                << "bbedit -w --new-window";
+        QTest::newRow("Sublime Text") << "Sublime Text"
+                                      << "subl -n -w";
+        QTest::newRow("Visual Studio Code") << "Visual Studio Code"
+                                            << "code -n -w";
         QTest::newRow("Not Set") << "Not Set" << QString();
         QTest::newRow("other capitals") << "atom" << QString();
         QTest::newRow("a trailing blank") << "Sublime Text " << QString();
@@ -180,10 +187,14 @@ private Q_SLOTS:
     void editorCommandLinesRunTheLauncherWithWaitFlags_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("launcher");
-        QTest::newRow("Atom") << "Atom" << "atom";
-        QTest::newRow("BBEdit") << "BBEdit" << "bbedit";
-        QTest::newRow("Sublime Text") << "Sublime Text" << "subl";
-        QTest::newRow("Visual Studio Code") << "Visual Studio Code" << "code";
+        QTest::newRow("Atom") << "Atom"
+                              << "atom";
+        QTest::newRow("BBEdit") << "BBEdit"
+                                << "bbedit";
+        QTest::newRow("Sublime Text") << "Sublime Text"
+                                      << "subl";
+        QTest::newRow("Visual Studio Code") << "Visual Studio Code"
+                                            << "code";
     }
     void editorCommandLinesRunTheLauncherWithWaitFlags() {
         QFETCH(QString, title);
@@ -206,7 +217,8 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(10000));
         QFile recorded(record);
         QVERIFY(recorded.open(QIODevice::ReadOnly));
-        const QStringList seen = QString::fromUtf8(recorded.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList seen =
+            QString::fromUtf8(recorded.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(seen.first(), launcher);
         QVERIFY2(seen.contains(QStringLiteral("-w")), qPrintable(seen.join(QLatin1Char(' '))));
         QCOMPARE(seen.last(), edited);
@@ -244,7 +256,8 @@ private Q_SLOTS:
         const QStringList iTerm{"com.googlecode.iterm2"};
         QTest::newRow("nothing stored, no iterm2 handler") << QString() << QStringList{} << "Terminal";
         QTest::newRow("nothing stored, an iterm2 handler") << QString() << iTerm << "iTerm";
-        QTest::newRow("nothing stored, several handlers") << QString() << QStringList{"a.b", "c.d"} << "iTerm";
+        QTest::newRow("nothing stored, several handlers")
+            << QString() << QStringList{"a.b", "c.d"} << "iTerm";
         QTest::newRow("stored Terminal beats the handler") << "Terminal" << iTerm << "Terminal";
         QTest::newRow("stored iTerm without a handler") << "iTerm" << QStringList{} << "iTerm";
     }

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QTest::newRow("by scalar value beyond the basic plane")
             << QVariant(mapOf({QStringLiteral("\U0001F600=smile"), QStringLiteral("\uFF01=bang"), "Z=z"}))
             << QStringList{"Z=z", QStringLiteral("\uFF01=bang"), QStringLiteral("\U0001F600=smile")};
-        QTest::newRow("an empty name comes first") << QVariant(mapOf({"A=1", "="})) << QStringList{"=", "A=1"};
+        QTest::newRow("an empty name comes first")
+            << QVariant(mapOf({"A=1", "="})) << QStringList{"=", "A=1"};
         QTest::newRow("absent") << QVariant() << QStringList{};
         QTest::newRow("text instead of a dictionary") << QVariant(QStringLiteral("A=1")) << QStringList{};
         QTest::newRow("a list") << QVariant(QStringList{"A", "1"}) << QStringList{};
@@ -86,7 +87,8 @@ private Q_SLOTS:
     void sortIsStable() {
         QList<CustomEnvVarsModel::EnvVar> pairs{{"b", "1"}, {"A", "first"}, {"a", "2"}, {"A", "second"}};
         CustomEnvVarsModel::sortByKey(pairs);
-        const QList<CustomEnvVarsModel::EnvVar> expected{{"A", "first"}, {"A", "second"}, {"a", "2"}, {"b", "1"}};
+        const QList<CustomEnvVarsModel::EnvVar> expected{
+            {"A", "first"}, {"A", "second"}, {"a", "2"}, {"b", "1"}};
         QCOMPARE(pairs, expected);
     }
 
@@ -98,9 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("twice on an empty list adds one row")
             << QVariant() << 2 << QList<int>{0, 0} << QList<bool>{true, false} << QStringList{"="};
-        QTest::newRow("after a named row")
-            << QVariant(mapOf({"A=1"})) << 2 << QList<int>{1, 1} << QList<bool>{true, false}
-            << QStringList{"A=1", "="};
+        QTest::newRow("after a named row") << QVariant(mapOf({"A=1"})) << 2 << QList<int>{1, 1}
+                                           << QList<bool>{true, false} << QStringList{"A=1", "="};
         QTest::newRow("a last row with only a value is not empty")
             << QVariant(mapOf({"=v"})) << 1 << QList<int>{1} << QList<bool>{true} << QStringList{"=v", "="};
         // The empty row sorts first, so the last row is not the empty one.
@@ -145,11 +146,11 @@ private Q_SLOTS:
             << QVariant() << 1 << QList<Edit>{{keyField, 0, "TOKEN"}, {valueField, 0, "s3cr=t"}}
             << QStringList{"TOKEN=s3cr=t"} << QStringList{"TOKEN=s3cr=t"} << QStringList{"TOKEN=s3cr=t"};
         QTest::newRow("the later of two equal keys wins")
-            << QVariant(mapOf({"A=1", "B=2"})) << 0 << QList<Edit>{{keyField, 1, "A"}} << QStringList{"A=1", "A=2"}
-            << QStringList{"A=2"} << QStringList{"A=2"};
+            << QVariant(mapOf({"A=1", "B=2"})) << 0 << QList<Edit>{{keyField, 1, "A"}}
+            << QStringList{"A=1", "A=2"} << QStringList{"A=2"} << QStringList{"A=2"};
         QTest::newRow("an edited key stays in its row")
-            << QVariant(mapOf({"A=1", "B=2"})) << 0 << QList<Edit>{{keyField, 0, "Z"}} << QStringList{"Z=1", "B=2"}
-            << QStringList{"B=2", "Z=1"} << QStringList{"B=2", "Z=1"};
+            << QVariant(mapOf({"A=1", "B=2"})) << 0 << QList<Edit>{{keyField, 0, "Z"}}
+            << QStringList{"Z=1", "B=2"} << QStringList{"B=2", "Z=1"} << QStringList{"B=2", "Z=1"};
         QTest::newRow("another field changes nothing but stores")
             << QVariant(QStringLiteral("not a dictionary")) << 1 << QList<Edit>{{"SomeOtherField", 0, "X"}}
             << QStringList{"="} << QStringList{"="} << QStringList{"="};
@@ -194,8 +195,10 @@ private Q_SLOTS:
     void editThroughSetData() {
         LoadedModel loaded;
         loaded.model.addEnvVar();
-        QVERIFY(loaded.model.setData(loaded.model.index(0, CustomEnvVarsModel::KeyColumn), QStringLiteral("HOST")));
-        QVERIFY(loaded.model.setData(loaded.model.index(0, CustomEnvVarsModel::ValueColumn), QStringLiteral("h")));
+        QVERIFY(loaded.model.setData(loaded.model.index(0, CustomEnvVarsModel::KeyColumn),
+                                     QStringLiteral("HOST")));
+        QVERIFY(loaded.model.setData(loaded.model.index(0, CustomEnvVarsModel::ValueColumn),
+                                     QStringLiteral("h")));
         QVERIFY(!loaded.model.setData(loaded.model.index(0, 0), QStringLiteral("X"), Qt::DecorationRole));
         QCOMPARE(SettingsFixture::readMap(key), mapOf({"HOST=h"}));
     }
@@ -207,7 +210,8 @@ private Q_SLOTS:
         QTest::newRow("rows 3 and 1") << QList<int>{3, 1} << QStringList{"A=a", "C=c", "E=e"};
         QTest::newRow("a row named twice") << QList<int>{3, 1, 3} << QStringList{"A=a", "C=c", "E=e"};
         QTest::newRow("first and last") << QList<int>{4, 0} << QStringList{"B=b", "C=c", "D=d"};
-        QTest::newRow("rows not in the list") << QList<int>{7, -1, 4} << QStringList{"A=a", "B=b", "C=c", "D=d"};
+        QTest::newRow("rows not in the list")
+            << QList<int>{7, -1, 4} << QStringList{"A=a", "B=b", "C=c", "D=d"};
         QTest::newRow("every row") << QList<int>{0, 1, 2, 3, 4} << QStringList{};
         QTest::newRow("no selection") << QList<int>{} << QStringList{"A=a", "B=b", "C=c", "D=d", "E=e"};
     }
@@ -228,12 +232,14 @@ private Q_SLOTS:
     void storedDictionaryReadsBackAsText() {
         LoadedModel loaded;
         loaded.model.addEnvVar();
-        loaded.model.controlTextDidEndEditing(CustomEnvVarsModel::keyFieldIdentifier, 0, QStringLiteral("naïve ☃"));
+        loaded.model.controlTextDidEndEditing(CustomEnvVarsModel::keyFieldIdentifier, 0,
+                                              QStringLiteral("naïve ☃"));
         loaded.model.controlTextDidEndEditing(CustomEnvVarsModel::valueFieldIdentifier, 0,
                                               QStringLiteral("line one\nline two; $(rm -rf /)"));
         const auto variables = Preferences::customEnvVars();
         QVERIFY(variables.has_value());
-        QCOMPARE(variables->value(QStringLiteral("naïve ☃")), QStringLiteral("line one\nline two; $(rm -rf /)"));
+        QCOMPARE(variables->value(QStringLiteral("naïve ☃")),
+                 QStringLiteral("line one\nline two; $(rm -rf /)"));
     }
 };
 

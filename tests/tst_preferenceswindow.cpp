@@ -21,7 +21,9 @@
 #include <memory>
 
 namespace {
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // Types one character as a key press and release carrying its text (QTest's key clicks only
 // know ASCII).
@@ -112,7 +114,8 @@ void whenChooserOpens(const std::function<void(QFileDialog*)>& act) {
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (dialog && dialog->isVisible() && dialog->objectName() == QStringLiteral("kubeConfigChooser")) {
+            if (dialog && dialog->isVisible() &&
+                dialog->objectName() == QStringLiteral("kubeConfigChooser")) {
                 timer->stop();
                 timer->deleteLater();
                 act(dialog);
@@ -140,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("two editors, in the pop-up's order")
             << QStringList{"code", "atom"} << QStringList{"Not Set", "Atom", "Visual Studio Code"};
         QTest::newRow("all four") << QStringList{"subl", "bbedit", "code", "atom"}
-                                  << QStringList{"Not Set", "Atom", "BBEdit", "Sublime Text", "Visual Studio Code"};
+                                  << QStringList{"Not Set", "Atom", "BBEdit", "Sublime Text",
+                                                 "Visual Studio Code"};
     }
     void generalPopUpItems() {
         QFETCH(QStringList, launchers);
@@ -160,17 +164,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownTerminal"); // empty: no item selected
         QTest::addColumn<QString>("shownEditor");
         QTest::addColumn<QString>("shownKubeConfig");
-        QTest::newRow("nothing stored") << QStringList{"subl"} << QString() << QString() << QString() << "Terminal"
-                                        << "Not Set" << "";
-        QTest::newRow("everything stored")
-            << QStringList{"subl"} << "Terminal" << "Sublime Text" << text("~/kube/ståging config") << "Terminal"
-            << "Sublime Text" << text("~/kube/ståging config");
-        QTest::newRow("stored Not Set") << QStringList{"subl"} << QString() << "Not Set" << "" << "Terminal"
-                                        << "Not Set" << "";
+        QTest::newRow("nothing stored")
+            << QStringList{"subl"} << QString() << QString() << QString() << "Terminal"
+            << "Not Set"
+            << "";
+        QTest::newRow("everything stored") << QStringList{"subl"} << "Terminal"
+                                           << "Sublime Text" << text("~/kube/ståging config") << "Terminal"
+                                           << "Sublime Text" << text("~/kube/ståging config");
+        QTest::newRow("stored Not Set") << QStringList{"subl"} << QString() << "Not Set"
+                                        << ""
+                                        << "Terminal"
+                                        << "Not Set"
+                                        << "";
         QTest::newRow("the stored editor is gone")
-            << QStringList{"code"} << QString() << "Atom" << QString() << "Terminal" << "" << "";
+            << QStringList{"code"} << QString() << "Atom" << QString() << "Terminal"
+            << ""
+            << "";
         QTest::newRow("stored iTerm without an iTerm item")
-            << QStringList{} << "iTerm" << QString() << QString() << "" << "Not Set" << "";
+            << QStringList{} << "iTerm" << QString() << QString() << ""
+            << "Not Set"
+            << "";
     }
     void generalRestores() {
         QFETCH(QStringList, launchers);
@@ -193,7 +206,8 @@ private Q_SLOTS:
         // Showing stores nothing: absent keys stay absent, a gone editor stays stored.
         QCOMPARE(SettingsFixture::read(Preferences::preferredTerminalKey).isValid(), !terminal.isNull());
         QCOMPARE(SettingsFixture::read(Preferences::preferredEditorKey).toString(), editor);
-        QCOMPARE(SettingsFixture::read(Preferences::defaultKubeConfigPathKey).isValid(), !kubeConfig.isNull());
+        QCOMPARE(SettingsFixture::read(Preferences::defaultKubeConfigPathKey).isValid(),
+                 !kubeConfig.isNull());
     }
 
     void choosingStoresTheTitle_data() {
@@ -220,7 +234,8 @@ private Q_SLOTS:
         GeneralFixture general;
         QVERIFY(!SettingsFixture::read(Preferences::preferredTerminalKey).isValid());
         general.pane->defaultTerminalAppSelected(general.pane->preferredTerminalPopup());
-        QCOMPARE(SettingsFixture::read(Preferences::preferredTerminalKey).toString(), QStringLiteral("Terminal"));
+        QCOMPARE(SettingsFixture::read(Preferences::preferredTerminalKey).toString(),
+                 QStringLiteral("Terminal"));
         QCOMPARE(preferredTerminalApp(), QStringLiteral("Terminal"));
     }
 
@@ -241,9 +256,11 @@ private Q_SLOTS:
         SettingsFixture::write(Preferences::preferredEditorKey, QStringLiteral("Atom"));
         SettingsFixture::write(Preferences::preferredTerminalKey, QStringLiteral("iTerm"));
         GeneralFixture general;
-        QComboBox* popup = editorPopup ? general.pane->preferredEditorPopup() : general.pane->preferredTerminalPopup();
+        QComboBox* popup =
+            editorPopup ? general.pane->preferredEditorPopup() : general.pane->preferredTerminalPopup();
         QCOMPARE(popup->currentIndex(), -1);
-        QObject* sender = senderIsPopUp ? static_cast<QObject*>(popup) : general.pane->defaultKubeConfigField();
+        QObject* sender =
+            senderIsPopUp ? static_cast<QObject*>(popup) : general.pane->defaultKubeConfigField();
         if (editorPopup)
             general.pane->setPreferredEditor(sender);
         else
@@ -281,7 +298,8 @@ private Q_SLOTS:
         general.pane->controlTextDidChange(nullptr);
         QVERIFY(!SettingsFixture::read(Preferences::defaultKubeConfigPathKey).isValid());
         general.pane->controlTextDidChange(general.pane->defaultKubeConfigField());
-        QCOMPARE(SettingsFixture::read(Preferences::defaultKubeConfigPathKey).toString(), QStringLiteral("/not/typed"));
+        QCOMPARE(SettingsFixture::read(Preferences::defaultKubeConfigPathKey).toString(),
+                 QStringLiteral("/not/typed"));
     }
 
     void browse_data() {
@@ -326,8 +344,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("dictionary");
-        QTest::newRow("name and value") << "API_TOKEN" << "abc def" << QStringList{"API_TOKEN=abc def", "Z=z"};
-        QTest::newRow("both left empty") << "" << "" << QStringList{"=", "Z=z"};
+        QTest::newRow("name and value") << "API_TOKEN"
+                                        << "abc def" << QStringList{"API_TOKEN=abc def", "Z=z"};
+        QTest::newRow("both left empty") << ""
+                                         << "" << QStringList{"=", "Z=z"};
     }
     void addButtonTwiceThenType() {
         QFETCH(QString, name);
@@ -346,7 +366,8 @@ private Q_SLOTS:
         add->click(); // the still-empty row is put into editing instead of adding another
         QCOMPARE(advanced.rows(), (QStringList{"Z=z", "="}));
         QCOMPARE(advanced.editor(1, 0), field);
-        QCOMPARE(SettingsFixture::readMap(Preferences::customEnvVarsKey), mapOf({"Z=z"})); // nothing stored yet
+        QCOMPARE(SettingsFixture::readMap(Preferences::customEnvVarsKey),
+                 mapOf({"Z=z"})); // nothing stored yet
         QTest::keyClicks(field, name);
         QTest::keyClick(field, Qt::Key_Tab); // ends the name's editing, starts the value's
         QLineEdit* valueField = advanced.editor(1, 1);
@@ -371,12 +392,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("rows 1 and 3 by the delete key")
             << QList<int>{1, 3} << "Delete" << QStringList{"A=a", "C=c", "E=e"};
-        QTest::newRow("rows 3 and 1 by backspace") << QList<int>{3, 1} << "Backspace"
-                                                  << QStringList{"A=a", "C=c", "E=e"};
+        QTest::newRow("rows 3 and 1 by backspace")
+            << QList<int>{3, 1} << "Backspace" << QStringList{"A=a", "C=c", "E=e"};
         QTest::newRow("rows 3 and 1 by the remove segment")
             << QList<int>{3, 1} << "Segment" << QStringList{"A=a", "C=c", "E=e"};
-        QTest::newRow("nothing selected") << QList<int>{} << "Segment"
-                                          << QStringList{"A=a", "B=b", "C=c", "D=d", "E=e"};
+        QTest::newRow("nothing selected")
+            << QList<int>{} << "Segment" << QStringList{"A=a", "B=b", "C=c", "D=d", "E=e"};
     }
     void deleteSelectedRows() {
         QFETCH(QList<int>, clicked);

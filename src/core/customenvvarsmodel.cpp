@@ -76,7 +76,8 @@ void CustomEnvVarsModel::deleteRows(const QList<int>& rows) {
     saveEnvVars();
 }
 
-void CustomEnvVarsModel::controlTextDidEndEditing(const QString& fieldIdentifier, int row, const QString& text) {
+void CustomEnvVarsModel::controlTextDidEndEditing(const QString& fieldIdentifier, int row,
+                                                  const QString& text) {
     const bool inList = row >= 0 && row < customEnvvars_.size();
     int column = -1;
     if (inList && fieldIdentifier == keyFieldIdentifier) {
@@ -104,7 +105,9 @@ int CustomEnvVarsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(customEnvvars_.size());
 }
 
-int CustomEnvVarsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int CustomEnvVarsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant CustomEnvVarsModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -142,7 +145,8 @@ Qt::ItemFlags CustomEnvVarsModel::flags(const QModelIndex& index) const {
 }
 
 bool CustomEnvVarsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (role != Qt::EditRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     controlTextDidEndEditing(fieldIdentifier(index.column()), index.row(), value.toString());
     return true;

@@ -5,7 +5,9 @@
 namespace {
 // The application's own settings, named explicitly so that every reader finds the same file
 // whether or not the application object has been given its names yet.
-QSettings applicationSettings() { return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane")); }
+QSettings applicationSettings() {
+    return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane"));
+}
 } // namespace
 
 std::optional<QString> Preferences::text(const QString& key) {
@@ -52,7 +54,9 @@ std::optional<QMap<QString, QString>> Preferences::textDictionary(const QVariant
     return dictionary;
 }
 
-std::optional<QMap<QString, QString>> Preferences::customEnvVars() { return textDictionary(customEnvVarsValue()); }
+std::optional<QMap<QString, QString>> Preferences::customEnvVars() {
+    return textDictionary(customEnvVarsValue());
+}
 
 void Preferences::setCustomEnvVars(const QMap<QString, QString>& variables) {
     QVariantMap stored;

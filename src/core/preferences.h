@@ -7,7 +7,8 @@
 
 // The four keys the preferences window edits, in the application's settings ("Marrowvane" /
 // "Marrowvane"). Every write is synced at once, so a reader anywhere sees what was stored last;
-// nothing is cached here. No defaults are registered: an unset key reads as none.
+// nothing is cached here. No defaults are registered: an unset key reads as none. Each call uses
+// a QSettings of its own, so the edit and action runners may read from their workers.
 class Preferences final {
 public:
     static inline const QString preferredTerminalKey = QStringLiteral("preferredTerminal");
@@ -16,10 +17,14 @@ public:
     static inline const QString customEnvVarsKey = QStringLiteral("customEnvVars");
 
     static std::optional<QString> preferredTerminal() { return text(preferredTerminalKey); }
-    static void setPreferredTerminal(const std::optional<QString>& title) { setText(preferredTerminalKey, title); }
+    static void setPreferredTerminal(const std::optional<QString>& title) {
+        setText(preferredTerminalKey, title);
+    }
 
     static std::optional<QString> preferredEditor() { return text(preferredEditorKey); }
-    static void setPreferredEditor(const std::optional<QString>& title) { setText(preferredEditorKey, title); }
+    static void setPreferredEditor(const std::optional<QString>& title) {
+        setText(preferredEditorKey, title);
+    }
 
     static std::optional<QString> defaultKubeConfigPath() { return text(defaultKubeConfigPathKey); }
     static void setDefaultKubeConfigPath(const std::optional<QString>& path) {

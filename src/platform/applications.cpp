@@ -29,19 +29,20 @@ const std::array<EditorEntry, 4>& editorTable() {
          QStringLiteral("/Applications/BBEdit.app/Contents/Helpers/bbedit_tool -w --new-window")},
         {QStringLiteral("Sublime Text"), QStringLiteral("sublime text.app"), QStringLiteral("subl"),
          QStringLiteral("'/Applications/Sublime Text.app/Contents/SharedSupport/bin/subl' -n -w")},
-        {QStringLiteral("Visual Studio Code"), QStringLiteral("visual studio code.app"), QStringLiteral("code"),
-         QStringLiteral("open -n -W -b \"com.microsoft.VSCode\" --args -w")},
+        {QStringLiteral("Visual Studio Code"), QStringLiteral("visual studio code.app"),
+         QStringLiteral("code"), QStringLiteral("open -n -W -b \"com.microsoft.VSCode\" --args -w")},
     }};
 #else
     // The launchers are found on the inherited PATH, which the edit run keeps.
     static const std::array<EditorEntry, 4> table{{
-        {QStringLiteral("Atom"), QStringLiteral("atom.app"), QStringLiteral("atom"), QStringLiteral("atom -w")},
+        {QStringLiteral("Atom"), QStringLiteral("atom.app"), QStringLiteral("atom"),
+         QStringLiteral("atom -w")},
         {QStringLiteral("BBEdit"), QStringLiteral("bbedit.app"), QStringLiteral("bbedit"),
          QStringLiteral("bbedit -w --new-window")},
         {QStringLiteral("Sublime Text"), QStringLiteral("sublime text.app"), QStringLiteral("subl"),
          QStringLiteral("subl -n -w")},
-        {QStringLiteral("Visual Studio Code"), QStringLiteral("visual studio code.app"), QStringLiteral("code"),
-         QStringLiteral("code -n -w")},
+        {QStringLiteral("Visual Studio Code"), QStringLiteral("visual studio code.app"),
+         QStringLiteral("code"), QStringLiteral("code -n -w")},
     }};
 #endif
     return table;
@@ -61,12 +62,14 @@ const QStringList& editorTitles() {
 InstalledApplications installedApplicationsInFolder(const QString& folder) {
     InstalledApplications found;
     std::error_code error;
-    std::filesystem::directory_iterator it(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    std::filesystem::directory_iterator it(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                                           error);
     QSet<QString> names;
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
         names.insert(QFile::decodeName(it->path().filename().c_str()).toLower());
     if (error) {
-        found.error = QStringLiteral("Could not list \"%1\": %2").arg(folder, QString::fromStdString(error.message()));
+        found.error =
+            QStringLiteral("Could not list \"%1\": %2").arg(folder, QString::fromStdString(error.message()));
         return found;
     }
     found.iTerm = names.contains(QStringLiteral("iterm.app"));

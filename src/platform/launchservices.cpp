@@ -17,7 +17,8 @@ QStringList LaunchServices::allHandlersForURLScheme(const QString& scheme) {
     if (found) {
         const CFIndex count = CFArrayGetCount(found);
         for (CFIndex i = 0; i < count; ++i)
-            handlers.append(QString::fromCFString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(found, i))));
+            handlers.append(
+                QString::fromCFString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(found, i))));
         CFRelease(found);
     }
 #else

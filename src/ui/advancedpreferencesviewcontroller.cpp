@@ -49,7 +49,8 @@ AdvancedPreferencesViewController::AdvancedPreferencesViewController(QWidget* pa
     const QStringList tips{QStringLiteral("Add a variable"), QStringLiteral("Remove the selected variables")};
     for (int i = 0; i < symbols.size(); ++i) {
         auto* button = new QToolButton(this);
-        button->setObjectName(i == 0 ? QStringLiteral("addEnvVarSegment") : QStringLiteral("removeEnvVarSegment"));
+        button->setObjectName(i == 0 ? QStringLiteral("addEnvVarSegment")
+                                     : QStringLiteral("removeEnvVarSegment"));
         button->setText(symbols.at(i));
         button->setToolTip(tips.at(i));
         button->setFocusPolicy(Qt::NoFocus);
@@ -59,7 +60,8 @@ AdvancedPreferencesViewController::AdvancedPreferencesViewController(QWidget* pa
     }
     segmentRow->addStretch(1);
     envvarSegmentedControl_ = segments;
-    connect(segments, &QButtonGroup::idClicked, this, &AdvancedPreferencesViewController::envvarSegmentedControlClicked);
+    connect(segments, &QButtonGroup::idClicked, this,
+            &AdvancedPreferencesViewController::envvarSegmentedControlClicked);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -72,7 +74,8 @@ AdvancedPreferencesViewController::AdvancedPreferencesViewController(QWidget* pa
 }
 
 QToolButton* AdvancedPreferencesViewController::segment(int index) const {
-    return envvarSegmentedControl_ ? qobject_cast<QToolButton*>(envvarSegmentedControl_->button(index)) : nullptr;
+    return envvarSegmentedControl_ ? qobject_cast<QToolButton*>(envvarSegmentedControl_->button(index))
+                                   : nullptr;
 }
 
 void AdvancedPreferencesViewController::viewDidLoad() {

@@ -51,11 +51,13 @@ GeneralPreferencesViewController::GeneralPreferencesViewController(QWidget* pare
     form->addRow(QStringLiteral("Default kubeconfig:"), kubeConfigRow);
 
     // `activated` is the user's choice only, so showing the stored values stores nothing.
-    connect(terminal, &QComboBox::activated, this, [this, terminal] { defaultTerminalAppSelected(terminal); });
+    connect(terminal, &QComboBox::activated, this,
+            [this, terminal] { defaultTerminalAppSelected(terminal); });
     connect(editor, &QComboBox::activated, this, [this, editor] { setPreferredEditor(editor); });
     connect(browse, &QPushButton::clicked, this, &GeneralPreferencesViewController::browseKubeConfigClicked);
     connect(field, &QLineEdit::textEdited, this, [this, field] { controlTextDidChange(field); });
-    connect(field, &QLineEdit::returnPressed, this, &GeneralPreferencesViewController::defaultKubeConfigChanged);
+    connect(field, &QLineEdit::returnPressed, this,
+            &GeneralPreferencesViewController::defaultKubeConfigChanged);
 
     resize(QSize(600, 160).expandedTo(sizeHint()));
 }

@@ -14,7 +14,9 @@ void PreferencesViewController::loadViewIfNeeded() {
     viewDidLoad();
 }
 
-void PreferencesViewController::viewDidLoad() { preferredContentSize_ = size(); }
+void PreferencesViewController::viewDidLoad() {
+    preferredContentSize_ = size();
+}
 
 void PreferencesViewController::viewDidAppear() {
     // Only a pane inside a window (the panes' container) names that window.

@@ -18,7 +18,9 @@ PreferencesWindowController* PreferencesWindowController::shared() {
     return window;
 }
 
-void PreferencesWindowController::showPreferences() { shared()->showWindow(); }
+void PreferencesWindowController::showPreferences() {
+    shared()->showWindow();
+}
 
 PreferencesWindowController::PreferencesWindowController(QWidget* parent)
     : QWidget(parent, Qt::Window) {

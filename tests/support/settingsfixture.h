@@ -7,7 +7,9 @@
 // The application's settings as a reader other than the code under test sees them: a fresh
 // QSettings on the same organisation and application.
 namespace SettingsFixture {
-inline QString fileName() { return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane")).fileName(); }
+inline QString fileName() {
+    return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane")).fileName();
+}
 
 // Whether the suite's settings live in its own XDG_CONFIG_HOME, so no test touches the user's.
 inline bool isPrivateToTheSuite() {
@@ -32,5 +34,7 @@ inline void write(const QString& key, const QVariant& value) {
 }
 
 // The text-to-text dictionary stored under the key as a plain map for comparison.
-inline QVariantMap readMap(const QString& key) { return read(key).toMap(); }
+inline QVariantMap readMap(const QString& key) {
+    return read(key).toMap();
+}
 } // namespace SettingsFixture
