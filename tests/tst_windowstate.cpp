@@ -1,4 +1,5 @@
 #include "core/appstate.h"
+#include "core/preferences.h"
 #include "core/windowstate.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -66,7 +66,9 @@ private Q_SLOTS:
         setKubectlExecutablePath(TestPaths::kubectl());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);
-        QSettings().clear();
+        for (const QString& key : {SettingsKeys::lastNamespaces, SettingsKeys::lastContext, SettingsKeys::frame,
+                                   Preferences::defaultKubeConfigPathKey})
+            Preferences::remove(key);
     }
     void cleanup() {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -117,11 +119,10 @@ private Q_SLOTS:
     void windowListsContextsAndNamespaces() {
         QFETCH(QString, remembered);
         QFETCH(QString, chosen);
-        QSettings settings;
         if (remembered.isEmpty())
-            settings.remove(SettingsKeys::lastNamespaces);
+            Preferences::remove(SettingsKeys::lastNamespaces);
         else
-            settings.setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", remembered}});
+            Preferences::setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", remembered}});
         const QString config = copyKubeconfig(cluster_, "window-" + QString(QTest::currentDataTag()).replace(' ', '-'));
         MainWindowController* page = openWindow(config, "prod");
         KubeSplitViewController* split = page->kubeSplitViewController();
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(page->group()->tabs()->tabText(page->group()->tabs()->indexOf(page)), "prod : " + chosen);
         QCOMPARE(resets.size(), 1);
         // The choice is remembered and kubectl's namespace in the window's file follows it.
-        QCOMPARE(lastNamespacesFromSetting(QSettings().value(SettingsKeys::lastNamespaces)).value("fake-one"), chosen);
+        QCOMPARE(lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces)).value("fake-one"), chosen);
         QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("namespace: " + chosen), 20000);
     }
 
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(resets.size(), 1);
         // The context already current only writes "lastContext".
         split->selectContext("fake-one");
-        QCOMPARE(QSettings().value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
+        QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
         QTest::qWait(200);
         QCOMPARE(resets.size(), 1);
 
@@ -237,17 +238,17 @@ private Q_SLOTS:
         QTest::qWait(20);
         const QRect saved = first->geometry();
         first->close();
-        QCOMPARE(QSettings().value(SettingsKeys::frame).toRect(), saved);
+        QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);
         MainWindowGroup* next = delegate_->newDocument();
         QCOMPARE(next->geometry().size(), saved.size());
         QVERIFY(next->minimumSize() == QSize(600, 310));
-        QSettings().setValue(SettingsKeys::frame, QStringLiteral("not a rectangle"));
+        Preferences::setValue(SettingsKeys::frame, QStringLiteral("not a rectangle"));
         MainWindowGroup* fallback = delegate_->newDocument();
         QCOMPARE(fallback->size(), QSize(1100, 700));
     }
 
     void defaultKubeconfigWithTilde() {
-        QSettings().setValue(SettingsKeys::defaultKubeConfigPath, "~/kube/conf");
+        Preferences::setDefaultKubeConfigPath(QStringLiteral("~/kube/conf"));
         MainWindowGroup* group = delegate_->newDocument();
         QCOMPARE(group->currentController()->kubeConfigPath, QDir::homePath() + "/kube/conf");
         MainWindowController* tab = group->currentController()->addTab(std::nullopt, std::nullopt);
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(tab->configTitle, QString());
         QCOMPARE(group->tabs()->count(), 2);
         QCOMPARE(group->currentController(), tab);
-        QSettings().remove(SettingsKeys::defaultKubeConfigPath);
+        Preferences::setDefaultKubeConfigPath(std::nullopt);
     }
 
     void aboutAndQuit() {

@@ -1,5 +1,7 @@
 #include "core/windowstate.h"
 
+#include "core/preferences.h"
+
 #include <QVariantMap>
 
 WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigPath, const QString& name) {
@@ -13,16 +15,7 @@ WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigP
 }
 
 QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored) {
-    if (stored.typeId() != QMetaType::QVariantMap)
-        return {};
-    QMap<QString, QString> map;
-    const QVariantMap values = stored.toMap();
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.value().typeId() != QMetaType::QString)
-            return {};
-        map.insert(it.key(), it.value().toString());
-    }
-    return map;
+    return Preferences::textDictionary(stored).value_or(QMap<QString, QString>());
 }
 
 QVariant lastNamespacesToSetting(const QMap<QString, QString>& map) {

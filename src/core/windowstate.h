@@ -17,10 +17,9 @@ WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigP
 QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored);
 QVariant lastNamespacesToSetting(const QMap<QString, QString>& map);
 
-// The user-defaults keys of the window state.
+// The user-defaults keys of the window state (stored through Preferences).
 namespace SettingsKeys {
 inline const QString lastNamespaces = QStringLiteral("lastNamespaces");
 inline const QString lastContext = QStringLiteral("lastContext");
 inline const QString frame = QStringLiteral("MarrowvaneFrame");
-inline const QString defaultKubeConfigPath = QStringLiteral("defaultKubeConfigPath");
 } // namespace SettingsKeys

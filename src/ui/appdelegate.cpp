@@ -10,6 +10,7 @@
 #include "ui/kubesplitviewcontroller.h"
 #include "ui/mainwindowcontroller.h"
 #include "ui/mainwindowgroup.h"
+#include "ui/preferenceswindowcontroller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,10 +76,7 @@ MainWindowGroup* AppDelegate::newDocument() {
     return group;
 }
 
-void AppDelegate::showPreferences() {
-    if (showPreferencesHandler)
-        showPreferencesHandler();
-}
+void AppDelegate::showPreferences() { PreferencesWindowController::showPreferences(); }
 
 void AppDelegate::showAbout() {
     if (!aboutController_)

@@ -50,9 +50,6 @@ public:
     // The menu bar every window group gets; its actions go to the group's current page.
     void buildMenuBar(MainWindowGroup* group);
 
-    // Hook for the preferences window, installed by whoever provides it.
-    std::function<void()> showPreferencesHandler;
-
 private:
     QPointer<AboutController> aboutController_;
     std::unique_ptr<PersistentContainer> persistentContainer_;

@@ -1,6 +1,7 @@
 #include "ui/kubesplitviewcontroller.h"
 
 #include "core/dispatchqueue.h"
+#include "core/preferences.h"
 #include "core/utilities.h"
 #include "core/windowstate.h"
 #include "ui/consoleviewcontroller.h"
@@ -9,7 +10,6 @@
 #include "ui/sidebarcontroller.h"
 
 #include <QComboBox>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTextBrowser>
 
@@ -31,7 +31,7 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
-    lastNamespaceForContext = lastNamespacesFromSetting(QSettings().value(SettingsKeys::lastNamespaces));
+    lastNamespaceForContext = lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces));
 }
 
 void KubeSplitViewController::setSidebar(QWidget* sidebar) {
@@ -170,7 +170,7 @@ void KubeSplitViewController::selectNamespaceButton(QComboBox* sender) {
 }
 
 void KubeSplitViewController::selectContext(const QString& name) {
-    QSettings().setValue(SettingsKeys::lastContext, name);
+    Preferences::setValue(SettingsKeys::lastContext, name);
     if (name == currentContext)
         return;
     currentContext = name;
@@ -184,7 +184,7 @@ void KubeSplitViewController::selectContext(const QString& name) {
 
 void KubeSplitViewController::selectNamespace(const QString& name) {
     lastNamespaceForContext.insert(currentContext, name);
-    QSettings().setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
+    Preferences::setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
     currentNamespace = name;
     if (MainWindowController* controller = mainWindowController()) {
         const WindowTitles titles = windowTitles(controller->configTitle, controller->kubeConfigPath, name);

@@ -1,6 +1,7 @@
 #include "ui/mainwindowcontroller.h"
 
 #include "core/appstate.h"
+#include "core/preferences.h"
 #include "core/utilities.h"
 #include "core/windowstate.h"
 #include "platform/kubeconfigchooser.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSettings>
 #include <QToolBar>
 
 namespace {
@@ -19,8 +19,8 @@ QPointer<MainWindowController>& mainPage() {
 }
 
 QString defaultKubeConfigPath() {
-    const QString stored = QSettings().value(SettingsKeys::defaultKubeConfigPath).toString();
-    return stored.isEmpty() ? QString() : expandingTildeInPath(stored);
+    const std::optional<QString> stored = Preferences::defaultKubeConfigPath();
+    return stored ? expandingTildeInPath(*stored) : QString();
 }
 } // namespace
 
@@ -129,5 +129,5 @@ void MainWindowController::syncKubectlContext() {
 void MainWindowController::saveWindowFrame() {
     const QWidget* frame = window();
     if (frame)
-        QSettings().setValue(SettingsKeys::frame, frame->geometry());
+        Preferences::setValue(SettingsKeys::frame, frame->geometry());
 }

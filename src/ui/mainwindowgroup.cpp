@@ -1,10 +1,10 @@
 #include "ui/mainwindowgroup.h"
 
+#include "core/preferences.h"
 #include "core/windowstate.h"
 #include "ui/mainwindowcontroller.h"
 
 #include <QCloseEvent>
-#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -50,7 +50,7 @@ QList<MainWindowController*> MainWindowGroup::controllers() const {
 }
 
 void MainWindowGroup::restoreFrame() {
-    const QVariant stored = QSettings().value(SettingsKeys::frame);
+    const QVariant stored = Preferences::value(SettingsKeys::frame);
     if (stored.typeId() != QMetaType::QRect)
         return;
     const QRect frame = stored.toRect();
