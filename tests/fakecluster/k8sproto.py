@@ -19,6 +19,20 @@ UNKNOWN = "k8s.io.apimachinery.pkg.runtime.Unknown"
 
 _FIELDS = None
 
+# Generated Go marshallers write every non-pointer field, zero or not, while the
+# JSON form omits zero values. The table cannot tell pointers apart, so zero and
+# false are dropped except for these pointer fields, where an explicit 0/false
+# differs from "unset" (replicas: 0 is not the default of 1).
+KEEP_ZERO = frozenset("""
+    replicas suspend parallelism completions backoffLimit backoffLimitPerIndex maxFailedIndexes
+    activeDeadlineSeconds ttlSecondsAfterFinished terminationGracePeriodSeconds revisionHistoryLimit
+    progressDeadlineSeconds successfulJobsHistoryLimit failedJobsHistoryLimit startingDeadlineSeconds
+    automountServiceAccountToken runAsUser runAsGroup runAsNonRoot readOnlyRootFilesystem privileged
+    allowPrivilegeEscalation immutable optional defaultMode ready terminating enableServiceLinks
+    shareProcessNamespace setHostnameAsFQDN hostUsers priority controller blockOwnerDeletion
+    gracePeriodSeconds manualSelector orphanDependents
+""".split())
+
 
 def fields():
     global _FIELDS
@@ -182,9 +196,7 @@ def decode_message(name, buf):
                 out.setdefault(key, []).append(_value(typ, wire, val))
         else:
             v = _value(typ, wire, val)
-            # Generated Go marshallers always write non-pointer strings; their JSON
-            # form omits empty ones, and null Times are omitted too.
-            if v is None or v == "":
+            if v is None or v == "" or (isinstance(v, int) and not v and key not in KEEP_ZERO):
                 out.pop(key, None)
                 continue
             out[key] = v
