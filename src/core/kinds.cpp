@@ -71,8 +71,9 @@ KindDescriptor makePod() {
         assign(pod.reason, std::get<QString>(values.at(4)));
         assign(pod.startTimeString, std::get<QString>(values.at(5)));
         const QStringList& names = std::get<QStringList>(values.at(6));
-        if (QSet<QString>(names.begin(), names.end()) !=
-            QSet<QString>(pod.containers.begin(), pod.containers.end())) {
+        // Equal lists are the common case of a refresh; only other orders need the sets.
+        if (names != pod.containers && QSet<QString>(names.begin(), names.end()) !=
+                                           QSet<QString>(pod.containers.begin(), pod.containers.end())) {
             pod.containers = names;
             change.changed = true;
             change.containersChanged = true;
