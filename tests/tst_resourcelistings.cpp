@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 constexpr int kListingTimeout = 20000;
@@ -276,15 +277,10 @@ private Q_SLOTS:
 
         // kubectl deletes in the kubeconfig's current namespace, which the window keeps equal to
         // its own.
-        QProcess setNamespace;
-        setNamespace.setProcessEnvironment([this] {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("KUBECONFIG", cluster_.kubeconfig());
-            return environment;
-        }());
-        setNamespace.start(TestPaths::kubectl(),
-                           {"config", "set-context", "--current", "--namespace=staging"});
-        QVERIFY(setNamespace.waitForFinished(20000));
+        std::atomic<int> switched{-1}; // the completion runs on a worker
+        state_.front.setNamespace(QStringLiteral("staging"), [&switched](bool ok) { switched = ok ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(switched != -1, kListingTimeout);
+        QCOMPARE(switched.load(), 1);
 
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
         table.runDelete(chosen);
