@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/kubewindowstate.h"
+
+// A window's state as a test sets it.
+class TestWindowState : public KubeWindowState {
+public:
+    QString context;
+    QString namespaceName;
+    KubeCtl front;
+
+    QString windowContext() const override { return context; }
+    QString windowNamespace() const override { return namespaceName; }
+    const KubeCtl& windowKubeCtl() const override { return front; }
+    QString windowKubeConfigPath() const override { return front.configPath; }
+};
