@@ -185,7 +185,17 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
             current->reloadNamespaces();
     });
 
+    cluster->addSeparator();
+    cluster->addAction(QStringLiteral("Create from File..."), QKeySequence::Open, group, [split] {
+        if (KubeSplitViewController* current = split())
+            current->createFromFileDialog();
+    });
+
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->addAction(QStringLiteral("Reload"), QKeySequence::Refresh, group, [split] {
+        if (KubeSplitViewController* current = split())
+            current->reloadContent();
+    });
     view->addAction(QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")), group, [split] {
         if (KubeSplitViewController* current = split())
             current->clearLogs();

@@ -7,6 +7,7 @@
 #include "ui/consoleviewcontroller.h"
 #include "ui/mainwindowcontroller.h"
 #include "ui/podconsolesplitviewcontroller.h"
+#include "ui/primarycontentcontroller.h"
 #include "ui/sidebarcontroller.h"
 
 #include <QComboBox>
@@ -31,6 +32,12 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
+    primaryContentController_ = new PrimaryContentController;
+    podconsoleSplitItem_->setTablesWidget(primaryContentController_);
+    connect(this, &KubeSplitViewController::resetAllTabsRequested, primaryContentController_,
+            &PrimaryContentController::resetAllTabs);
+    connect(static_cast<SidebarController*>(sidebarSplitItem_.data()), &SidebarController::resourceSelected,
+            primaryContentController_, &PrimaryContentController::showSidebarResource);
     lastNamespaceForContext = lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces));
 }
 
@@ -40,6 +47,21 @@ void KubeSplitViewController::setSidebar(QWidget* sidebar) {
     replaceWidget(0, sidebar);
     if (old && old != sidebar)
         old->deleteLater();
+}
+
+QString KubeSplitViewController::windowKubeConfigPath() const {
+    MainWindowController* controller = mainWindowController();
+    return controller ? controller->kubeConfigPath : QString();
+}
+
+void KubeSplitViewController::reloadContent() {
+    if (primaryContentController_)
+        primaryContentController_->reloadContent();
+}
+
+void KubeSplitViewController::createFromFileDialog() {
+    if (primaryContentController_)
+        primaryContentController_->createFromFileDialog();
 }
 
 MainWindowController* KubeSplitViewController::mainWindowController() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kubectl.h"
+#include "core/kubewindowstate.h"
 
 #include <QMap>
 #include <QPointer>
@@ -9,11 +10,12 @@
 class ConsoleViewController;
 class MainWindowController;
 class PodConsoleSplitViewController;
+class PrimaryContentController;
 class QComboBox;
 
 // A window's working state: the context and namespace it looks at, its kubectl front and the
 // namespace remembered per context. It fills the window's two pop-ups and titles the window.
-class KubeSplitViewController : public QSplitter {
+class KubeSplitViewController : public QSplitter, public KubeWindowState {
     Q_OBJECT
 public:
     explicit KubeSplitViewController(QWidget* parent = nullptr);
@@ -21,6 +23,7 @@ public:
     QWidget* sidebarSplitItem() const { return sidebarSplitItem_; }
     PodConsoleSplitViewController* podconsoleSplitItem() const { return podconsoleSplitItem_; }
     ConsoleViewController* consoleController() const { return consoleController_; }
+    PrimaryContentController* primaryContentController() const { return primaryContentController_; }
     void setSidebar(QWidget* sidebar);
 
     QMap<QString, QString> lastNamespaceForContext;
@@ -41,6 +44,16 @@ public:
     // The window's controller, when this view is in a main window.
     MainWindowController* mainWindowController() const;
 
+    // What the tables read of the window for every kubectl run.
+    QString windowContext() const override { return currentContext; }
+    QString windowNamespace() const override { return currentNamespace; }
+    const KubeCtl& windowKubeCtl() const override { return kubeCtl; }
+    QString windowKubeConfigPath() const override;
+
+    // Forwarded to the tab host.
+    void reloadContent();
+    void createFromFileDialog();
+
 Q_SIGNALS:
     // Every table is to be emptied and listed again (the tab host answers it).
     void resetAllTabsRequested();
@@ -58,4 +71,5 @@ private:
     QPointer<QWidget> sidebarSplitItem_;
     PodConsoleSplitViewController* podconsoleSplitItem_;
     ConsoleViewController* consoleController_;
+    PrimaryContentController* primaryContentController_;
 };

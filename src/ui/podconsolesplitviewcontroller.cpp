@@ -12,6 +12,7 @@ PodConsoleSplitViewController::PodConsoleSplitViewController(QWidget* parent)
     addWidget(consoleSplitItem_);
     setStretchFactor(0, 3);
     setStretchFactor(1, 1);
+    setSizes({460, 180});
 }
 
 void PodConsoleSplitViewController::setTablesWidget(QWidget* tables) {

@@ -37,6 +37,12 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tableView_->verticalHeader()->hide();
+    // One line per object: names are long, wrapping them would double every row.
+    tableView_->setWordWrap(false);
+    tableView_->setTextElideMode(Qt::ElideMiddle);
+    tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 8);
+    tableView_->horizontalHeader()->setDefaultSectionSize(120);
+    tableView_->horizontalHeader()->resizeSection(0, 260);
     tableView_->horizontalHeader()->setStretchLastSection(true);
     // No first order: rows stay in listing order until a column header is chosen.
     tableView_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

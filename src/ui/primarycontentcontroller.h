@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMap>
+#include <QStackedWidget>
+#include <QStringList>
+
+class KubeSplitViewController;
+class SharedContentViewController;
+
+// A window's resource tables, one page per kind; the sidebar picks the page shown. It resets the
+// tables when the window's namespace changes and creates resources from YAML files.
+class PrimaryContentController : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit PrimaryContentController(QWidget* parent = nullptr);
+
+    QString selectedTabName;
+    // The fourteen pages, in tab order. A kind whose table is not built yet has a page that says so.
+    QWidget* podItem;
+    QWidget* deployItem;
+    QWidget* serviceItem;
+    QWidget* persistentVolumeItem;
+    QWidget* cronJobItem;
+    QWidget* configMapItem;
+    QWidget* secretItem;
+    QWidget* eventItem;
+    QWidget* endpointItem;
+    QWidget* jobItem;
+    QWidget* serviceAccountItem;
+    QWidget* clusterRoleItem;
+    QWidget* replicaSetItem;
+    QWidget* daemonSetItem;
+
+    QMap<QString, QWidget*> sidebarMap;
+    QMap<QString, QString> scopeMap;
+
+    KubeSplitViewController* kubeSplitViewController() const;
+    // The table of a custom action's scope word, or null.
+    SharedContentViewController* contentController(const QString& scope) const;
+    SharedContentViewController* selectedTable() const;
+
+    void resetAllTabs();
+    void reloadContent();
+    void loadSelectedTab();
+    // The sidebar's choice: the page of that name is shown and listed once.
+    void showSidebarResource(const QString& sidebarName);
+    void createFromFileDialog();
+    void createResources(const QStringList& paths);
+    // The arguments of a create of these paths in the window's context and namespace.
+    static QStringList createArguments(const QString& context, const QString& nameSpace, const QStringList& paths);
+
+private:
+    QWidget* addTable(const QString& kind, const QString& title);
+};
