@@ -3,6 +3,7 @@
 #include "core/quicklookcache.h"
 #include "core/secretyamlmask.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -28,24 +29,6 @@ constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFil
                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// The fake cluster's admin API, reached with the suite's Python (Qt Network is not linked).
-bool admin(int port, const QString& path, const QJsonValue& body) {
-    QProcess python;
-    python.start(TestPaths::python3(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, urllib.request\n"
-                                 "r = urllib.request.Request(sys.argv[1], data=sys.stdin.buffer.read(), "
-                                 "method='POST', headers={'Content-Type': 'application/json'})\n"
-                                 "urllib.request.urlopen(r).read()\n"),
-                  QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
-    python.write(body.isArray() ? QJsonDocument(body.toArray()).toJson() : QJsonDocument(body.toObject()).toJson());
-    python.closeWriteChannel();
-    return python.waitForFinished(20000) && python.exitCode() == 0;
-}
-
-QJsonObject object(const QString& kind, const QString& name, const QString& ns = QStringLiteral("default")) {
-    return QJsonObject{{"apiVersion", "v1"}, {"kind", kind}, {"metadata", QJsonObject{{"name", name}, {"namespace", ns}}}};
-}
 } // namespace
 
 class TestQuickLookCache : public QObject {
@@ -134,8 +117,8 @@ private Q_SLOTS:
         auto cache = makeCache(folder);
         const QString pod = QStringLiteral("api-5c6d7e8f9-klmno");
         const QString apiPath = QStringLiteral("/api/v1/namespaces/default/pods/") + pod;
-        QVERIFY(admin(cluster_.port(), "/_admin/objects", [&] {
-            QJsonObject o = object("Pod", pod);
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", [&] {
+            QJsonObject o = fakeClusterObject("Pod", pod);
             QJsonObject meta = o.value("metadata").toObject();
             meta.insert("annotations", QJsonObject{{"note", "first"}});
             o.insert("metadata", meta);
@@ -150,8 +133,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(*first), kubectlGet("default", "pods", pod)); // as runSync gives it
         QVERIFY(readFile(*first).contains("note: first"));
 
-        QVERIFY(admin(cluster_.port(), "/_admin/objects", [&] {
-            QJsonObject o = object("Pod", pod);
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", [&] {
+            QJsonObject o = fakeClusterObject("Pod", pod);
             QJsonObject meta = o.value("metadata").toObject();
             meta.insert("annotations", QJsonObject{{"note", "second"}});
             o.insert("metadata", meta);
@@ -171,14 +154,14 @@ private Q_SLOTS:
     void failedFetchKeepsTheEarlierFile() {
         QTemporaryDir folder;
         auto cache = makeCache(folder);
-        QVERIFY(admin(cluster_.port(), "/_admin/objects", object("ConfigMap", "short-lived")));
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", fakeClusterObject("ConfigMap", "short-lived")));
         const std::optional<QString> file = cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_);
         QVERIFY(file);
         const QString earlier = readFile(*file);
         QVERIFY(earlier.contains("name: short-lived"));
         const auto fetchedAt = cache->cacheTimes.value(*file);
 
-        QVERIFY(admin(cluster_.port(), "/_admin/delete",
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/delete",
                       QJsonObject{{"apiVersion", "v1"}, {"kind", "ConfigMap"}, {"namespace", "default"},
                                   {"name", "short-lived"}}));
         clock_ += 6s;
@@ -196,14 +179,14 @@ private Q_SLOTS:
     // seconds, whatever the other table wrote into it meanwhile.
     void kindsOfOneNameShareTheFile() {
         QTemporaryDir folder;
-        QVERIFY(admin(cluster_.port(), "/_admin/objects",
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects",
                       QJsonArray{[] {
-                                     QJsonObject pod = object("Pod", "shared");
+                                     QJsonObject pod = fakeClusterObject("Pod", "shared");
                                      pod.insert("spec", QJsonObject{{"containers", QJsonArray{QJsonObject{
                                                                                    {"name", "c"}, {"image", "i"}}}}});
                                      return pod;
                                  }(),
-                                 object("Service", "shared")}));
+                                 fakeClusterObject("Service", "shared")}));
         auto pods = makeCache(folder);
         auto services = makeCache(folder);
         const std::optional<QString> podFile = pods->quickLookFile("default", "pods", "shared", kubeCtl_);
@@ -224,9 +207,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         auto configMaps = makeCache(folder);
         auto secrets = makeCache(folder);
-        QJsonObject map = object("ConfigMap", "db-credentials");
+        QJsonObject map = fakeClusterObject("ConfigMap", "db-credentials");
         map.insert("data", QJsonObject{{"visible", "plain-config-value"}});
-        QVERIFY(admin(cluster_.port(), "/_admin/objects", map));
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", map));
 
         const std::optional<QString> mapFile =
             configMaps->quickLookFile("default", "configmaps", "db-credentials", kubeCtl_);
@@ -275,7 +258,7 @@ private Q_SLOTS:
             binary += char(byte);
         data.insert("binary", QString::fromLatin1(binary.toBase64()));
         data.insert("short", QString::fromLatin1(QByteArray("pw").toBase64()));
-        QJsonObject secret = object("Secret", "shapes");
+        QJsonObject secret = fakeClusterObject("Secret", "shapes");
         secret.insert("data", data);
         secret.insert("stringData", stringData);
         QJsonObject meta = secret.value("metadata").toObject();
@@ -283,7 +266,7 @@ private Q_SLOTS:
         meta.insert("annotations", QJsonObject{{"kubectl.kubernetes.io/last-applied-configuration", applied},
                                                {"team", "payments"}});
         secret.insert("metadata", meta);
-        QVERIFY(admin(cluster_.port(), "/_admin/objects", secret));
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", secret));
 
         const std::optional<QString> file = cache->quickLookFile("default", "secrets", "shapes", kubeCtl_);
         QVERIFY(file);
