@@ -25,7 +25,8 @@ public:
     // The accepted file extensions, compared exactly with a file's extension.
     const QStringList expectedExt{QStringLiteral("yaml")};
 
-    // Where accepted files go once the user has chosen "Create"; unset, a drop does nothing.
+    // Where accepted files go, on the GUI thread, once the user has chosen "Create"; unset, a
+    // drop does nothing.
     std::function<void(const QList<QUrl>& urls)> createResources;
 
     // Puts the tables inside this view, filling it.
