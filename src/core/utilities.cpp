@@ -1,5 +1,7 @@
 #include "core/utilities.h"
 
+#include "buildinfo.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -121,6 +123,11 @@ std::optional<QString> applicationSupportDirectory(const QStringList& pathCompon
     if (onCreate)
         onCreate(path);
     return path;
+}
+
+QString applicationCacheDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') +
+           QString::fromUtf8(BuildInfo::bundleIdentifier);
 }
 
 QStringList directoryContents(const QString& folder) {

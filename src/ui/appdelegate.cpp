@@ -3,7 +3,10 @@
 #include "buildinfo.h"
 #include "core/consoleentry.h"
 #include "core/shell.h"
+#include "core/utilities.h"
 #include "platform/alerts.h"
+#include "platform/applications.h"
+#include "platform/editfile.h"
 #include "platform/persistentcontainer.h"
 #include "ui/aboutcontroller.h"
 #include "ui/consoleviewcontroller.h"
@@ -11,6 +14,8 @@
 #include "ui/mainwindowcontroller.h"
 #include "ui/mainwindowgroup.h"
 #include "ui/preferenceswindowcontroller.h"
+#include "ui/primarycontentcontroller.h"
+#include "ui/sharedcontentviewcontroller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +51,8 @@ AppDelegate::AppDelegate(QObject* parent)
         MainWindowController* main = MainWindowController::mainWindowController();
         return main ? main->window() : nullptr;
     });
+    EditFile::setPreferredEditorCommandProvider([] { return preferredEditorCommand(); });
+    EditFile::setShowPreferencesHandler([] { PreferencesWindowController::showPreferences(); });
 }
 
 AppDelegate::~AppDelegate() {
@@ -60,8 +67,7 @@ AppDelegate* AppDelegate::shared() { return sharedDelegate; }
 AboutController* AppDelegate::aboutController() const { return aboutController_; }
 
 std::optional<QString> AppDelegate::createCacheDirectory() {
-    const QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString folder = caches + QLatin1Char('/') + QString::fromUtf8(BuildInfo::bundleIdentifier);
+    const QString folder = applicationCacheDirectory();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder %1").arg(folder);
     cacheDirectoryURL = folder;
@@ -174,6 +180,25 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
     QAction* quit = file->addAction(QStringLiteral("Quit Marrowvane"), QKeySequence::Quit, this, [this] { terminate(); });
     quit->setMenuRole(QAction::QuitRole);
 
+    const auto table = [split]() -> SharedContentViewController* {
+        KubeSplitViewController* current = split();
+        return current && current->primaryContentController() ? current->primaryContentController()->selectedTable()
+                                                              : nullptr;
+    };
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(QStringLiteral("Copy Name"), group, [table] {
+        if (SharedContentViewController* current = table())
+            current->copyName();
+    });
+    edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")), group, [table] {
+        if (SharedContentViewController* current = table())
+            current->editConfiguration();
+    });
+    edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group, [table] {
+        if (SharedContentViewController* current = table())
+            current->deleteResources();
+    });
+
     QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));
     cluster->setObjectName(QStringLiteral("clusterMenu"));
     cluster->addAction(QStringLiteral("Reload Contexts"), group, [split] {
@@ -196,6 +221,14 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
         if (KubeSplitViewController* current = split())
             current->reloadContent();
     });
+    QAction* quickLook = view->addAction(QStringLiteral("Quick Look"), group, [table] {
+        if (SharedContentViewController* current = table())
+            current->showQuickLookPanel();
+    });
+    // The tables hand the space bar to this item themselves; as a window shortcut it would
+    // take every blank typed anywhere in the window.
+    quickLook->setShortcut(QKeySequence(Qt::Key_Space));
+    quickLook->setShortcutContext(Qt::WidgetShortcut);
     view->addAction(QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")), group, [split] {
         if (KubeSplitViewController* current = split())
             current->clearLogs();

@@ -5,6 +5,7 @@
 #include "core/utilities.h"
 #include "core/windowstate.h"
 #include "ui/consoleviewcontroller.h"
+#include "ui/destinationview.h"
 #include "ui/mainwindowcontroller.h"
 #include "ui/podconsolesplitviewcontroller.h"
 #include "ui/primarycontentcontroller.h"
@@ -33,7 +34,18 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
     primaryContentController_ = new PrimaryContentController;
-    podconsoleSplitItem_->setTablesWidget(primaryContentController_);
+    // YAML files dropped on the tables create resources.
+    auto* drop = new DestinationView;
+    drop->setContentView(primaryContentController_);
+    drop->createResources = [host = QPointer<PrimaryContentController>(primaryContentController_)](
+                                const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls)
+            paths.append(url.toLocalFile());
+        if (host)
+            host->createResources(paths);
+    };
+    podconsoleSplitItem_->setTablesWidget(drop);
     connect(this, &KubeSplitViewController::resetAllTabsRequested, primaryContentController_,
             &PrimaryContentController::resetAllTabs);
     connect(static_cast<SidebarController*>(sidebarSplitItem_.data()), &SidebarController::resourceSelected,

@@ -1,6 +1,9 @@
 #include "ui/sharedcontentviewcontroller.h"
 
+#include "core/utilities.h"
 #include "platform/alerts.h"
+#include "platform/editfile.h"
+#include "ui/quicklookpanel.h"
 #include "ui/statusimagedelegate.h"
 
 #include <QApplication>
@@ -22,7 +25,8 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     , filterField_(new QLineEdit(this))
     , tableView_(new QTableView(this))
     , loadingIndicator_(new QProgressBar(this))
-    , contextMenu_(new QMenu(this)) {
+    , contextMenu_(new QMenu(this))
+    , quickLookCache_(applicationCacheDirectory()) {
     controller_->setWindowStateResolver([this] { return findWindowState(); });
 
     filterField_->setObjectName(QStringLiteral("filterField"));
@@ -51,6 +55,12 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->installEventFilter(this);
     connect(tableView_, &QWidget::customContextMenuRequested, this,
             &SharedContentViewController::showContextMenu);
+    // An open preview follows the selection of the table that fills it.
+    connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QuickLookPanel* panel = QuickLookPanel::sharedPreviewPanel();
+        if (panel->dataSourceOwner() == this && panel->isVisible())
+            panel->reloadData();
+    });
 
     loadingIndicator_->setObjectName(QStringLiteral("loadingIndicator"));
     loadingIndicator_->setRange(0, 0);
@@ -61,6 +71,7 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
 
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName);
+    contextMenu_->addAction(QStringLiteral("Quick Look"), this, &SharedContentViewController::showQuickLookPanel);
     contextMenu_->addAction(QStringLiteral("Edit"), this, &SharedContentViewController::editConfiguration);
     contextMenu_->addAction(QStringLiteral("Delete"), this, &SharedContentViewController::deleteResources);
     contextMenu_->addSeparator();
@@ -119,7 +130,46 @@ void SharedContentViewController::copyName() {
     clipboard->setText(item->name);
 }
 
-void SharedContentViewController::editConfiguration() {}
+void SharedContentViewController::editConfiguration() {
+    const int row = clickedRow_ >= 0 ? clickedRow_ : selectedRow();
+    if (row < 0 || row >= int(controller_->tableItems().size()))
+        return;
+    const KubeTableItemPtr item = controller_->arrangedItem(row);
+    if (!item)
+        return;
+    const KubeWindowState& state = controller_->windowState();
+    const QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("edit"), QStringLiteral("-n"),
+                                state.windowNamespace(), controller_->resourceName, item->name,
+                                QStringLiteral("-o"), QStringLiteral("yaml")};
+    QPointer<ResourceTableController> table(controller_);
+    EditFile::create(this, state.windowKubeConfigPath())
+        ->runAsync(arguments, true, {}, [table](const QString&, const std::optional<QString>&) {
+            ResourceTableController::reloadLater(table);
+        });
+}
+
+void SharedContentViewController::showQuickLookPanel() {
+    QuickLookPanel* panel = QuickLookPanel::sharedPreviewPanel();
+    panel->setDataSource(this);
+    panel->makeKeyAndOrderFront();
+}
+
+int SharedContentViewController::numberOfPreviewItems() { return int(selectedRows().size()); }
+
+std::optional<QuickLookItem> SharedContentViewController::previewItemAtIndex(int index) {
+    const QList<int> rows = selectedRows();
+    if (index < 0 || index >= rows.size())
+        return std::nullopt;
+    const KubeTableItemPtr item = controller_->arrangedItem(rows.at(index));
+    if (!item)
+        return std::nullopt;
+    const KubeWindowState& state = controller_->windowState();
+    const auto file = quickLookCache_.quickLookFile(state.windowNamespace(), controller_->resourceName, item->name,
+                                                    state.windowKubeCtl());
+    if (!file)
+        return std::nullopt;
+    return QuickLookItem{*file, QuickLookCache::fileName(state.windowNamespace(), item->name)};
+}
 
 void SharedContentViewController::deleteResources() {
     const KubeTableItems chosen = controller_->itemsForDelete(clickedRow_, selectedRows());

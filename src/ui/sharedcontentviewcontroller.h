@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/kinddescriptor.h"
+#include "core/quicklookcache.h"
 #include "core/resourcetablecontroller.h"
+#include "ui/quicklookdatasource.h"
 
 #include <QWidget>
 
@@ -14,7 +16,7 @@ class QTableView;
 // the row actions (copy name, edit, delete, reload). Every kind is this widget over its kind's
 // descriptor; the logic is the ResourceTableController's. It finds its window's state among its
 // parents.
-class SharedContentViewController : public QWidget {
+class SharedContentViewController : public QWidget, public QuickLookDataSource {
     Q_OBJECT
 public:
     explicit SharedContentViewController(const KindDescriptor& kind, QWidget* parent = nullptr);
@@ -38,9 +40,17 @@ public Q_SLOTS:
     void reloadContent();
     void selectFilter();
     void copyName();
-    // The edit in the preferred editor arrives with the editor runner; until then nothing.
+    // The row's object in the preferred editor (kubectl edit); the table lists again a second
+    // after the editor has closed.
     virtual void editConfiguration();
     void deleteResources();
+    // The shared preview window shows the YAML of the selected objects.
+    void showQuickLookPanel();
+
+public:
+    int numberOfPreviewItems() override;
+    std::optional<QuickLookItem> previewItemAtIndex(int index) override;
+    QuickLookCache& quickLookCache() { return quickLookCache_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,4 +68,5 @@ private:
     QProgressBar* loadingIndicator_;
     QMenu* contextMenu_;
     int clickedRow_ = -1;
+    QuickLookCache quickLookCache_;
 };

@@ -1,0 +1,138 @@
+#include "platform/editfile.h"
+
+#include "core/dispatchqueue.h"
+#include "core/utilities.h"
+#include "platform/alerts.h"
+
+#include <QStringDecoder>
+#include <cstdio>
+
+namespace {
+EditFile::EditorCommandProvider& providerSlot() {
+    static EditFile::EditorCommandProvider provider;
+    return provider;
+}
+
+std::function<void()>& showPreferencesSlot() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::optional<QString> decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+void EditFile::setPreferredEditorCommandProvider(EditorCommandProvider provider) {
+    providerSlot() = std::move(provider);
+}
+
+void EditFile::setShowPreferencesHandler(std::function<void()> handler) { showPreferencesSlot() = std::move(handler); }
+
+std::shared_ptr<EditFile> EditFile::create(QWidget* view, const QString& kubeConfigPath) {
+    return std::shared_ptr<EditFile>(new EditFile(view, kubeConfigPath));
+}
+
+EditFile::EditFile(QWidget* view, const QString& kubeConfigPath)
+    : environment(QProcessEnvironment::systemEnvironment())
+    , view(view)
+    , preferredEditorCommand(providerSlot())
+    , showPreferences(showPreferencesSlot()) {
+    if (!kubeConfigPath.isEmpty())
+        environment.insert(QStringLiteral("KUBECONFIG"), kubeConfigPath);
+}
+
+EditFile::~EditFile() = default;
+
+void EditFile::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion) {
+    Q_UNUSED(logToConsole);
+    std::shared_ptr<EditFile> self = shared_from_this();
+    auto start = [self, arguments, console, completion = std::move(completion)] {
+        const ConsoleRef resolved = console ? console : ConsoleRef(mainWindowConsole());
+        DispatchQueue::editFileQueue().async([self, arguments, resolved, completion] {
+            const CommandResult result = self->runSync(arguments, resolved);
+            if (completion)
+                completion(result.output, result.error);
+        });
+    };
+    // The main window's console is only known on the main thread.
+    if (isMainThread())
+        start();
+    else
+        dispatchMainAsync(std::move(start));
+}
+
+void EditFile::showEditorNotSetAlert() {
+    // The alert needs nothing of the run but where to show itself and what to open.
+    dispatchMainAsync([view = view, hook = showPreferences] {
+        showAlert(view, QStringLiteral("Editor not set"),
+                  QStringLiteral("To edit files, you must first select an editor in Marrowvane: Preferences"),
+                  QStringLiteral("Open Preferences"), QStringLiteral("Cancel"), nullptr, [hook](bool open) {
+                      if (!open)
+                          return;
+                      std::fputs("open\n", stdout);
+                      std::fflush(stdout);
+                      if (hook)
+                          hook();
+                  });
+    });
+}
+
+void EditFile::setupProcess() {
+    const std::optional<QString> command = preferredEditorCommand ? preferredEditorCommand() : std::nullopt;
+    if (!command) {
+        showEditorNotSetAlert();
+        return;
+    }
+    environment.insert(QStringLiteral("EDITOR"), *command);
+    process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProgram(launchPath);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Standard input stays the application's: an editor that reads the terminal still can.
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+}
+
+CommandResult EditFile::runSync(const QStringList& arguments, ConsoleRef console) {
+    setupProcess();
+    if (!process)
+        return {QString(), QStringLiteral("No process defined")};
+
+    QStringList taskArguments = arguments;
+    if (!taskArguments.isEmpty() && taskArguments.first() == QLatin1String("kubectl"))
+        taskArguments.first() = kubectlExecutablePath();
+    process->setArguments(taskArguments);
+
+    const QString command = arguments.join(QLatin1Char(' '));
+    postConsoleError(command, std::nullopt, console);
+
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        const QString error = QStringLiteral("Unexpected error: %1.").arg(process->errorString());
+        process.reset();
+        return {QString(), error};
+    }
+    // Both pipes are drained while the child runs, for as long as the editor stays open.
+    process->waitForFinished(-1);
+    const std::optional<QString> output = decodeUtf8(process->readAllStandardOutput());
+    const QByteArray errorBytes = process->readAllStandardError();
+    process.reset();
+    std::optional<QString> error;
+    if (!errorBytes.isEmpty())
+        error = decodeUtf8(errorBytes);
+
+    std::optional<ConsoleError> consoleError;
+    if (error)
+        consoleError = makeConsoleError(*error);
+    const QString returning = QStringLiteral("Returning: ") + command;
+    if (output && !output->isEmpty()) {
+        postConsoleEntry(returning, QStringLiteral("Configuration saved."), consoleError, console);
+        return {output->trimmed(), error};
+    }
+    postConsoleError(returning, consoleError, console);
+    return {QString(), error};
+}
