@@ -34,7 +34,7 @@ private Q_SLOTS:
         // The lengths of the template arguments as the kinds define them.
         QTest::newRow("pod") << "pod" << 241;
         QTest::newRow("endpoint") << "endpoint" << 315;
-        QTest::newRow("service account") << "serviceaccount" << 101;
+        QTest::newRow("service account") << "serviceaccount" << 123; // counts only an existing list
         QTest::newRow("cluster role") << "clusterrole" << 119;
         QTest::newRow("config map") << "configmap" << 76;
         QTest::newRow("replica set") << "replicaset" << 161;
@@ -73,12 +73,8 @@ private Q_SLOTS:
 
         const CommandResult result = kubectl(QStringList{"get", listing->word, "--context=fake-one", namespaceArgument} +
                                              listing->outputArguments);
-        // Known faults of two templates as written, left to their kinds to mend:
-        // "{{.secrets|len}}" fails the whole listing when an account has no secrets (every
-        // account on current clusters), and a JSONPath range without "{end}" prints one more
-        // line of empty fields, which the trim removes except for the services' ":".
-        QEXPECT_FAIL("serviceaccount in default", "len of a missing list is an error", Abort);
-        QEXPECT_FAIL("serviceaccount everywhere", "len of a missing list is an error", Abort);
+        // A known fault left to its kind to mend: a JSONPath range without "{end}" prints one
+        // more line of empty fields, which the trim removes except for the services' ":".
         QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
         const QStringList lines = result.output.split('\n');
         QEXPECT_FAIL("service in default", "range without {end} adds a line", Abort);

@@ -99,22 +99,15 @@ KindDescriptor makeEndpoint() {
 }
 
 KindDescriptor makeServiceAccount() {
-    KindDescriptor account =
-        KindBuilder<ServiceAccount>(QStringLiteral("serviceaccount"), QStringLiteral("serviceaccount"),
-                                    QStringLiteral("service account"))
-            .count(&ServiceAccount::secretsCount)
-            .text(&ServiceAccount::startTimeString)
-            .mismatch(QStringLiteral("Item count mismatch in service accounts"))
-            .nameColumn()
-            .countColumn(QStringLiteral("Secrets"), &ServiceAccount::secretsCount)
-            .ageColumn()
-            .build();
-    // "len" of an absent list is an error that ends the whole listing after the first account,
-    // and accounts without secrets are the rule on current clusters: count only what is there,
-    // as the cluster-role template already does for rules.
-    account.outputArguments.replaceInStrings(QStringLiteral("{{.secrets|len}}"),
-                                             QStringLiteral("{{if .secrets}}{{.secrets|len}}{{end}}"));
-    return account;
+    return KindBuilder<ServiceAccount>(QStringLiteral("serviceaccount"), QStringLiteral("serviceaccount"),
+                                       QStringLiteral("service account"))
+        .count(&ServiceAccount::secretsCount)
+        .text(&ServiceAccount::startTimeString)
+        .mismatch(QStringLiteral("Item count mismatch in service accounts"))
+        .nameColumn()
+        .countColumn(QStringLiteral("Secrets"), &ServiceAccount::secretsCount)
+        .ageColumn()
+        .build();
 }
 
 KindDescriptor makeClusterRole() {

@@ -22,7 +22,10 @@ const QList<ListingTemplate>& listingTemplates() {
          5},
         {QStringLiteral("serviceaccount"), QStringLiteral("serviceaccounts"),
          {kGoTemplate,
-          goTemplate("{{range.items}}{{.metadata.name}}\t{{.secrets|len}}\t{{.metadata.creationTimestamp}}\n{{end}}")},
+          // "len" of a missing list fails the whole listing, and current clusters give accounts
+          // no secrets list: count only where there is one (an empty field reads as 0).
+          goTemplate("{{range.items}}{{.metadata.name}}\t{{if .secrets}}{{.secrets|len}}{{end}}\t"
+                     "{{.metadata.creationTimestamp}}\n{{end}}")},
          3},
         {QStringLiteral("clusterrole"), QStringLiteral("clusterroles"),
          {kGoTemplate, goTemplate("{{range.items}}{{.metadata.name}}\t{{if .rules}}{{.rules|len}}{{end}}\t"
