@@ -29,8 +29,8 @@ void podListing1000(benchmark::State& state) {
     KubeCtl front;
     front.configPath = cluster.kubeconfig();
     const ListingTemplate* pods = listingTemplate(QStringLiteral("pod"));
-    const QStringList arguments = QStringList{"kubectl", "get", pods->word, "--context=fake-one", "-ndefault"} +
-                                  pods->outputArguments;
+    const QStringList arguments =
+        QStringList{"kubectl", "get", pods->word, "--context=fake-one", "-ndefault"} + pods->outputArguments;
     for (auto _ : state) {
         const CommandResult result = front.makeShell()->runSync(arguments, false, {});
         if (result.output.count('\n') + 1 != 1000)

@@ -1,7 +1,7 @@
 #include "buildinfo.h"
 #include "core/shell.h"
-#include "ui/appdelegate.h"
 #include "ui/aboutcontroller.h"
+#include "ui/appdelegate.h"
 #include "ui/mainwindowgroup.h"
 
 #include <QApplication>
@@ -35,9 +35,10 @@ public:
             return false;
         kubeconfig_ = folder_.filePath(QStringLiteral("kubeconfig"));
         process_.setProgram(QString::fromUtf8(BuildInfo::python3));
-        process_.setArguments({script, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
-                               folder_.filePath(QStringLiteral("state.json")), QStringLiteral("--kubeconfig"),
-                               kubeconfig_, QStringLiteral("--seed"), QStringLiteral("default")});
+        process_.setArguments({script, QStringLiteral("--port"), QStringLiteral("0"),
+                               QStringLiteral("--state"), folder_.filePath(QStringLiteral("state.json")),
+                               QStringLiteral("--kubeconfig"), kubeconfig_, QStringLiteral("--seed"),
+                               QStringLiteral("default")});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef Q_OS_LINUX
         // The demo cluster must not outlive the application, however it ends.
@@ -53,7 +54,9 @@ public:
         std::fprintf(stderr, "The demo cluster did not start.\n");
         return false;
     }
-    QString kubeconfig() const { return kubeconfig_; }
+    QString kubeconfig() const {
+        return kubeconfig_;
+    }
     ~DemoCluster() {
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
@@ -102,11 +105,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Look at and operate Kubernetes clusters through kubectl."));
+    parser.setApplicationDescription(
+        QStringLiteral("Look at and operate Kubernetes clusters through kubectl."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Start a local demo cluster and open the application on it."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"), QStringLiteral("Start a local demo cluster and open the application on it."));
     parser.addOption(demo);
     parser.process(app);
     quitOnTerminationSignals();

@@ -1,6 +1,7 @@
 #include "platform/alerts.h"
 #include "platform/kubeconfigchooser.h"
 
+#include "support/widgetlookup.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -8,18 +9,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QTimer>
 
 namespace {
-QWidget* findAlert(QWidget* window) { return window->findChild<QWidget*>(QStringLiteral("alertSheet")); }
-
-QAbstractButton* buttonTitled(QWidget* alert, const QString& title) {
-    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>())
-        if (button->text() == title)
-            return button;
-    return nullptr;
+QWidget* findAlert(QWidget* window) {
+    return window->findChild<QWidget*>(QStringLiteral("alertSheet"));
 }
+
 } // namespace
 
 class TestAlerts : public QObject {
@@ -42,7 +40,8 @@ private Q_SLOTS:
         auto* view = new QWidget(&window);
         window.show();
         std::optional<bool> result;
-        showAlert(view, QStringLiteral("Confirm Deletion"), QStringLiteral("Really?"), QStringLiteral("Delete"),
+        showAlert(view, QStringLiteral("Confirm Deletion"), QStringLiteral("Really?"),
+                  QStringLiteral("Delete"),
                   withSecond ? std::optional<QString>(QStringLiteral("Cancel")) : std::nullopt, nullptr,
                   [&result](bool first) { result = first; });
         QWidget* alert = findAlert(&window);
@@ -67,8 +66,8 @@ private Q_SLOTS:
         auto* field = new QLineEdit;
         field->setObjectName(QStringLiteral("replicas"));
         std::optional<bool> result;
-        showAlert(&window, QStringLiteral("Scale"), QString(), QStringLiteral("OK"), QStringLiteral("Cancel"), field,
-                  [&result](bool first) { result = first; });
+        showAlert(&window, QStringLiteral("Scale"), QString(), QStringLiteral("OK"), QStringLiteral("Cancel"),
+                  field, [&result](bool first) { result = first; });
         QWidget* alert = findAlert(&window);
         QVERIFY(alert);
         QCOMPARE(alert->findChild<QLineEdit*>(QStringLiteral("replicas")), field);
@@ -82,16 +81,16 @@ private Q_SLOTS:
         mainWindow.show();
         setMainWindowResolver([&mainWindow] { return &mainWindow; });
         bool called = false;
-        showAlert(nullptr, QStringLiteral("m"), QStringLiteral("i"), QStringLiteral("OK"), std::nullopt, nullptr,
-                  [&called](bool) { called = true; });
+        showAlert(nullptr, QStringLiteral("m"), QStringLiteral("i"), QStringLiteral("OK"), std::nullopt,
+                  nullptr, [&called](bool) { called = true; });
         QVERIFY(findAlert(&mainWindow));
         buttonTitled(findAlert(&mainWindow), QStringLiteral("OK"))->click();
         QTRY_VERIFY(called);
 
         setMainWindowResolver([] { return nullptr; });
         called = false;
-        showAlert(nullptr, QStringLiteral("m"), QStringLiteral("i"), QStringLiteral("OK"), std::nullopt, nullptr,
-                  [&called](bool) { called = true; });
+        showAlert(nullptr, QStringLiteral("m"), QStringLiteral("i"), QStringLiteral("OK"), std::nullopt,
+                  nullptr, [&called](bool) { called = true; });
         QTest::qWait(50);
         QVERIFY(!called);
         QVERIFY(QApplication::topLevelWidgets().size() == 1); // nothing was shown

@@ -23,8 +23,10 @@ private Q_SLOTS:
         QTest::newRow("two hours east")
             << QDateTime(QDate(2024, 5, 1), QTime(23, 30, 5), QTimeZone(7200)) << "2024-05-01 21:30:05";
         QTest::newRow("named zone, summer")
-            << QDateTime(QDate(2024, 7, 1), QTime(0, 15), QTimeZone("Europe/Helsinki")) << "2024-06-30 21:15:00";
-        QTest::newRow("utc") << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::utc()) << "2024-01-02 03:04:05";
+            << QDateTime(QDate(2024, 7, 1), QTime(0, 15), QTimeZone("Europe/Helsinki"))
+            << "2024-06-30 21:15:00";
+        QTest::newRow("utc") << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::utc())
+                             << "2024-01-02 03:04:05";
     }
     void timestampIsUniversalTime() {
         QFETCH(QDateTime, date);
@@ -33,22 +35,25 @@ private Q_SLOTS:
     }
 
     void responseCut_data() {
-        const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"); // four code units, one character
+        const QString thumb =
+            QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"); // four code units, one character
         QTest::addColumn<QString>("response");
         QTest::addColumn<QString>("shown");
         QTest::newRow("3000 whole") << QString(3000, 'a') << QString(3000, 'a') + "\n";
         QTest::newRow("3001 cut") << QString(3001, 'a') << QString(3000, 'a') + QChar(0x2026) + "\n";
-        QTest::newRow("emoji is the 3000th") << QString(2999, 'a') + thumb + "b"
-                                             << QString(2999, 'a') + thumb + QChar(0x2026) + "\n";
-        QTest::newRow("emoji is the 3001st") << QString(3000, 'a') + thumb
-                                             << QString(3000, 'a') + QChar(0x2026) + "\n";
+        QTest::newRow("emoji is the 3000th")
+            << QString(2999, 'a') + thumb + "b" << QString(2999, 'a') + thumb + QChar(0x2026) + "\n";
+        QTest::newRow("emoji is the 3001st")
+            << QString(3000, 'a') + thumb << QString(3000, 'a') + QChar(0x2026) + "\n";
         QTest::newRow("3000 emoji whole") << thumb.repeated(3000) << thumb.repeated(3000) + "\n";
-        QTest::newRow("final newline kept") << "done\n" << "done\n\n";
+        QTest::newRow("final newline kept") << "done\n"
+                                            << "done\n\n";
     }
     void responseCut() {
         QFETCH(QString, response);
         QFETCH(QString, shown);
-        const auto pieces = renderConsoleEntry({QDateTime::currentDateTimeUtc(), "cmd", response}, std::nullopt);
+        const auto pieces =
+            renderConsoleEntry({QDateTime::currentDateTimeUtc(), "cmd", response}, std::nullopt);
         QCOMPARE(pieces.size(), 4);
         QCOMPARE(pieces.at(3).text, shown);
         QCOMPARE(pieces.at(3).style, ConsoleStyle::Text);
@@ -69,9 +74,9 @@ private Q_SLOTS:
     }
 
     void responseLinks() {
-        const auto pieces = renderConsoleEntry(
-            {QDateTime::currentDateTimeUtc(), "kubectl cluster-info", "Kubernetes at https://10.0.0.1:6443 ok"},
-            std::nullopt);
+        const auto pieces = renderConsoleEntry({QDateTime::currentDateTimeUtc(), "kubectl cluster-info",
+                                                "Kubernetes at https://10.0.0.1:6443 ok"},
+                                               std::nullopt);
         const ConsolePiece& response = pieces.at(3);
         QCOMPARE(response.links.size(), 1);
         QCOMPARE(response.text.mid(response.links.first().start, response.links.first().length),
@@ -101,15 +106,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("typing");
         QTest::addColumn<QList<HistoryStep>>("steps");
-        QTest::newRow("empty history") << QStringList{} << "draft"
-                                       << QList<HistoryStep>{{"U", "draft"}, {"D", "draft"}};
+        QTest::newRow("empty history")
+            << QStringList{} << "draft" << QList<HistoryStep>{{"U", "draft"}, {"D", "draft"}};
         QTest::newRow("up up down down")
             << QStringList{"one", "two", "three"} << "draft"
             << QList<HistoryStep>{{"U", "three"}, {"U", "two"}, {"D", "three"}, {"D", "draft"}};
-        QTest::newRow("past the oldest") << QStringList{"one", "two"} << ""
-                                         << QList<HistoryStep>{{"U", "two"}, {"U", "one"}, {"U", "one"}, {"D", "two"}};
-        QTest::newRow("below zero stays") << QStringList{"one"} << "x"
-                                          << QList<HistoryStep>{{"D", "x"}, {"D", "x"}, {"U", "one"}, {"D", "x"}};
+        QTest::newRow("past the oldest")
+            << QStringList{"one", "two"} << ""
+            << QList<HistoryStep>{{"U", "two"}, {"U", "one"}, {"U", "one"}, {"D", "two"}};
+        QTest::newRow("below zero stays")
+            << QStringList{"one"} << "x"
+            << QList<HistoryStep>{{"D", "x"}, {"D", "x"}, {"U", "one"}, {"D", "x"}};
         QTest::newRow("entry arrives while browsing")
             << QStringList{"one", "two"} << ""
             << QList<HistoryStep>{{"U", "two"}, {"+new", "two"}, {"U", "two"}, {"D", "new"}};
@@ -141,7 +148,8 @@ private Q_SLOTS:
     void scriptsRunningLabel() {
         ConsoleModel console;
         QSignalSpy texts(&console, &ConsoleModel::scriptRunningTextChanged);
-        console.scriptsRunning << "Restart" << "Restart";
+        console.scriptsRunning << "Restart"
+                               << "Restart";
         console.refreshScriptsRunning();
         QTRY_COMPARE(console.scriptRunningText(), QStringLiteral("Running: Restart"));
         QVERIFY(console.isScriptRunning());

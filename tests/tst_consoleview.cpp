@@ -49,15 +49,16 @@ private Q_SLOTS:
 
     void rendersEntriesWithTheirStyles() {
         ConsoleViewController view;
-        view.console()->addEntry("kubectl get pods", "web-1\tRunning\nsee https://example.com/docs for more\n",
-                                 std::nullopt);
-        view.console()->addEntry(QString(), QString(), ConsoleError{"Console", -1, "No namespaces could be loaded."});
+        view.console()->addEntry("kubectl get pods",
+                                 "web-1\tRunning\nsee https://example.com/docs for more\n", std::nullopt);
+        view.console()->addEntry(QString(), QString(),
+                                 ConsoleError{"Console", -1, "No namespaces could be loaded."});
         QTRY_VERIFY(view.consoleTextView()->toPlainText().contains("No namespaces"));
         const QStringList lines = view.consoleTextView()->toPlainText().split('\n');
         QVERIFY2(lines.at(0).endsWith(QString(QChar(0xE0B0)) + " kubectl get pods"), qPrintable(lines.at(0)));
         QCOMPARE(lines.at(1), QStringLiteral("web-1\tRunning"));
         QCOMPARE(lines.at(2), QStringLiteral("see https://example.com/docs for more"));
-        QCOMPARE(lines.at(3), QString()); // the response's own final newline
+        QCOMPARE(lines.at(3), QString());                            // the response's own final newline
         QVERIFY(lines.at(4).endsWith(QString(QChar(0xE0B0)) + " ")); // empty command line
         QCOMPARE(lines.at(5), QStringLiteral("No namespaces could be loaded."));
 
@@ -69,7 +70,8 @@ private Q_SLOTS:
         const QTextCharFormat plain = formatAt(view.consoleTextView(), "for more");
         QVERIFY(!plain.isAnchor());
         QCOMPARE(plain.foreground().color(), *namedColor("solarized-base2"));
-        QCOMPARE(formatAt(view.consoleTextView(), "No namespaces").foreground().color(), *namedColor("solarized-red"));
+        QCOMPARE(formatAt(view.consoleTextView(), "No namespaces").foreground().color(),
+                 *namedColor("solarized-red"));
         const QString stamp = lines.at(0).left(19);
         QCOMPARE(formatAt(view.consoleTextView(), stamp).background().color(), *namedColor("solarized-blue"));
     }

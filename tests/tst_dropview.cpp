@@ -1,6 +1,7 @@
 #include "ui/destinationview.h"
 #include "ui/dropoverlayview.h"
 
+#include "support/widgetlookup.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
+
 #include <QTest>
 
 namespace {
@@ -25,13 +27,6 @@ std::unique_ptr<QMimeData> dragOf(const QStringList& files) {
     return mime;
 }
 
-QAbstractButton* buttonTitled(QWidget* alert, const QString& title) {
-    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>())
-        if (button->text() == title)
-            return button;
-    return nullptr;
-}
-
 // The tables' window: a destination view holding a table, as the tab host lays it out.
 struct Window {
     QWidget window;
@@ -46,15 +41,16 @@ struct Window {
         window.show();
     }
     bool enter(const QMimeData* mime) {
-        QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, mime, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent event(QPoint(50, 50), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, mime,
+                              Qt::LeftButton, Qt::NoModifier);
         event.setDropAction(Qt::MoveAction); // what a file manager proposes without a key held
         QApplication::sendEvent(view, &event);
         lastAction = event.dropAction();
         return event.isAccepted();
     }
     bool move(const QMimeData* mime) {
-        QDragMoveEvent event(QPoint(60, 60), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent event(QPoint(60, 60), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                             Qt::NoModifier);
         QApplication::sendEvent(view, &event);
         return event.isAccepted();
     }
@@ -63,7 +59,8 @@ struct Window {
         QApplication::sendEvent(view, &event);
     }
     void drop(const QMimeData* mime) {
-        QDropEvent event(QPointF(60, 60), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(QPointF(60, 60), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(view, &event);
         lastAction = event.dropAction();
     }
@@ -93,21 +90,27 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("created");
         const QString ask = QStringLiteral("Are you sure you want to add the following: \n    ");
         QTest::newRow("yaml then text: the first decides, the text file is left out")
-            << QStringList{"a.yaml", "b.txt"} << true << ask + "a.yaml?" << "Create" << QStringList{"a.yaml"};
+            << QStringList{"a.yaml", "b.txt"} << true << ask + "a.yaml?"
+            << "Create" << QStringList{"a.yaml"};
         QTest::newRow("two yaml files, in order")
-            << QStringList{"a.yaml", "b.yaml"} << true << ask + "a.yaml,\n    b.yaml?" << "Create"
-            << QStringList{"a.yaml", "b.yaml"};
-        QTest::newRow("dots in the name") << QStringList{"app.v2.yaml"} << true << ask + "app.v2.yaml?" << "Create"
-                                          << QStringList{"app.v2.yaml"};
-        QTest::newRow("cancel creates nothing")
-            << QStringList{"a.yaml"} << true << ask + "a.yaml?" << "Cancel" << QStringList{};
-        QTest::newRow("text first is refused") << QStringList{"b.txt", "a.yaml"} << false << "" << "" << QStringList{};
-        QTest::newRow("capital extension is refused") << QStringList{"A.YAML"} << false << "" << "" << QStringList{};
-        QTest::newRow("yml is refused") << QStringList{"a.yml"} << false << "" << "" << QStringList{};
-        QTest::newRow("no extension is refused") << QStringList{"yaml"} << false << "" << "" << QStringList{};
-        QTest::newRow("a web address is refused") << QStringList{"remote:a.yaml"} << false << "" << ""
-                                                  << QStringList{};
-        QTest::newRow("no files is refused") << QStringList{} << false << "" << "" << QStringList{};
+            << QStringList{"a.yaml", "b.yaml"} << true << ask + "a.yaml,\n    b.yaml?"
+            << "Create" << QStringList{"a.yaml", "b.yaml"};
+        QTest::newRow("dots in the name") << QStringList{"app.v2.yaml"} << true << ask + "app.v2.yaml?"
+                                          << "Create" << QStringList{"app.v2.yaml"};
+        QTest::newRow("cancel creates nothing") << QStringList{"a.yaml"} << true << ask + "a.yaml?"
+                                                << "Cancel" << QStringList{};
+        QTest::newRow("text first is refused") << QStringList{"b.txt", "a.yaml"} << false << ""
+                                               << "" << QStringList{};
+        QTest::newRow("capital extension is refused") << QStringList{"A.YAML"} << false << ""
+                                                      << "" << QStringList{};
+        QTest::newRow("yml is refused") << QStringList{"a.yml"} << false << ""
+                                        << "" << QStringList{};
+        QTest::newRow("no extension is refused") << QStringList{"yaml"} << false << ""
+                                                 << "" << QStringList{};
+        QTest::newRow("a web address is refused") << QStringList{"remote:a.yaml"} << false << ""
+                                                  << "" << QStringList{};
+        QTest::newRow("no files is refused") << QStringList{} << false << ""
+                                             << "" << QStringList{};
     }
     void dragAndDrop() {
         QFETCH(QStringList, files);

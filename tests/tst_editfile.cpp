@@ -4,6 +4,7 @@
 #include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
 
+#include "support/widgetlookup.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <atomic>
 
@@ -61,12 +63,6 @@ struct Outcome {
     std::optional<QString> error;
 };
 
-QAbstractButton* buttonTitled(QWidget* alert, const QString& title) {
-    for (QAbstractButton* button : alert->findChildren<QAbstractButton*>())
-        if (button->text() == title)
-            return button;
-    return nullptr;
-}
 } // namespace
 
 class TestEditFile : public QObject {
@@ -79,12 +75,13 @@ private:
 
     // The one call the tables make: runAsync with no console, waiting for its completion.
     void runAsync(const std::shared_ptr<EditFile>& edit, const QStringList& arguments, Outcome& outcome) {
-        edit->runAsync(arguments, true, {}, [&outcome](const QString& output, const std::optional<QString>& error) {
-            outcome.output = output;
-            outcome.error = error;
-            outcome.onEditQueue = DispatchQueue::editFileQueue().isCurrentThreadWorker();
-            outcome.done = true;
-        });
+        edit->runAsync(arguments, true, {},
+                       [&outcome](const QString& output, const std::optional<QString>& error) {
+                           outcome.output = output;
+                           outcome.error = error;
+                           outcome.onEditQueue = DispatchQueue::editFileQueue().isCurrentThreadWorker();
+                           outcome.done = true;
+                       });
     }
 
 private Q_SLOTS:
@@ -110,7 +107,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sedExpression");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("logLevelAfter");
-        QTest::newRow("editor changes the object") << "s/LOG_LEVEL: info/LOG_LEVEL: debug/" << true << "debug";
+        QTest::newRow("editor changes the object")
+            << "s/LOG_LEVEL: info/LOG_LEVEL: debug/" << true << "debug";
         QTest::newRow("editor changes nothing") << "" << false << "info";
     }
     void editWithTheRealKubectl() {
@@ -214,8 +212,10 @@ private Q_SLOTS:
     void childArgumentsAndEnvironment_data() {
         QTest::addColumn<QString>("kubeConfigPath");
         QTest::addColumn<QString>("expectedKubeconfig");
-        QTest::newRow("window with a kubeconfig") << "/configs/window" << "/configs/window";
-        QTest::newRow("window without one: the application's own") << "" << "/configs/application";
+        QTest::newRow("window with a kubeconfig") << "/configs/window"
+                                                  << "/configs/window";
+        QTest::newRow("window without one: the application's own") << ""
+                                                                   << "/configs/application";
     }
     void childArgumentsAndEnvironment() {
         QFETCH(QString, kubeConfigPath);
@@ -232,7 +232,8 @@ private Q_SLOTS:
         edit->environment.insert("RECORDER_STDOUT", "pod/web-1 edited\n");
         setKubectlExecutablePath(TestPaths::recorder());
         QSignalSpy spy(&console_, &ConsoleModel::entryReady);
-        const CommandResult result = edit->runSync({"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"}, {});
+        const CommandResult result =
+            edit->runSync({"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"}, {});
         setKubectlExecutablePath(TestPaths::kubectl());
         QCOMPARE(result.output, QStringLiteral("pod/web-1 edited"));
 
@@ -249,7 +250,8 @@ private Q_SLOTS:
         QTRY_COMPARE(spy.size(), 2);
         const QList<Entry> entries = entriesOf(spy);
         QCOMPARE(entries.at(0).command, QStringLiteral("kubectl edit -n default pod web-1 -o yaml"));
-        QCOMPARE(entries.at(1).command, QStringLiteral("Returning: kubectl edit -n default pod web-1 -o yaml"));
+        QCOMPARE(entries.at(1).command,
+                 QStringLiteral("Returning: kubectl edit -n default pod web-1 -o yaml"));
     }
 
     // How the outcome is told, for what kubectl prints on its two streams.
@@ -258,26 +260,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stderrText");
         QTest::addColumn<QString>("response");
         QTest::addColumn<QString>("output");
-        QTest::newRow("output and error") << "pod/web-1 edited\n" << "Warning: x\n" << "Configuration saved."
+        QTest::newRow("output and error") << "pod/web-1 edited\n"
+                                          << "Warning: x\n"
+                                          << "Configuration saved."
                                           << "pod/web-1 edited";
-        QTest::newRow("output alone") << "  pod/web-1 edited\n\n" << "" << "Configuration saved." << "pod/web-1 edited";
-        QTest::newRow("error alone") << "" << "error: pods \"web-1\" is invalid\n" << "" << "";
-        QTest::newRow("nothing at all") << "" << "" << "" << "";
+        QTest::newRow("output alone") << "  pod/web-1 edited\n\n"
+                                      << ""
+                                      << "Configuration saved."
+                                      << "pod/web-1 edited";
+        QTest::newRow("error alone") << ""
+                                     << "error: pods \"web-1\" is invalid\n"
+                                     << ""
+                                     << "";
+        QTest::newRow("nothing at all") << ""
+                                        << ""
+                                        << ""
+                                        << "";
     }
     void outcome() {
         QFETCH(QString, stdoutText);
         QFETCH(QString, stderrText);
         QFETCH(QString, response);
         QFETCH(QString, output);
-        EditFile::setPreferredEditorCommandProvider([] { return std::optional<QString>(QStringLiteral("true")); });
+        EditFile::setPreferredEditorCommandProvider(
+            [] { return std::optional<QString>(QStringLiteral("true")); });
         std::shared_ptr<EditFile> edit = EditFile::create(nullptr, QString());
         edit->environment.insert("RECORDER_STDOUT", stdoutText);
         edit->environment.insert("RECORDER_STDERR", stderrText);
         setKubectlExecutablePath(TestPaths::recorder());
         ConsoleModel given;
         QSignalSpy spy(&given, &ConsoleModel::entryReady);
-        const CommandResult result = edit->runSync({"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"},
-                                                   ConsoleRef(&given));
+        const CommandResult result = edit->runSync(
+            {"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"}, ConsoleRef(&given));
         setKubectlExecutablePath(TestPaths::kubectl());
         QCOMPARE(result.output, output);
         QCOMPARE(result.error, stderrText.isEmpty() ? std::nullopt : std::optional<QString>(stderrText));
@@ -292,14 +306,17 @@ private Q_SLOTS:
 
     // A child that cannot start: the launch error as the result, and only the command echoed.
     void launchFailure() {
-        EditFile::setPreferredEditorCommandProvider([] { return std::optional<QString>(QStringLiteral("true")); });
+        EditFile::setPreferredEditorCommandProvider(
+            [] { return std::optional<QString>(QStringLiteral("true")); });
         std::shared_ptr<EditFile> edit = EditFile::create(nullptr, QString());
         edit->launchPath = folder_.filePath("no-such-launcher");
         QSignalSpy spy(&console_, &ConsoleModel::entryReady);
-        const CommandResult result = edit->runSync({"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"}, {});
+        const CommandResult result =
+            edit->runSync({"kubectl", "edit", "-n", "default", "pod", "web-1", "-o", "yaml"}, {});
         QCOMPARE(result.output, QString());
         QVERIFY(result.error);
-        QVERIFY2(result.error->startsWith("Unexpected error: ") && result.error->endsWith("."), qPrintable(*result.error));
+        QVERIFY2(result.error->startsWith("Unexpected error: ") && result.error->endsWith("."),
+                 qPrintable(*result.error));
         QVERIFY(result.error->size() > QStringLiteral("Unexpected error: .").size());
         QTRY_COMPARE(spy.size(), 1);
         QTest::qWait(50);

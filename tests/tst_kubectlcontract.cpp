@@ -71,8 +71,9 @@ private Q_SLOTS:
         const qsizetype objects = names.output.split('\n', Qt::SkipEmptyParts).size();
         QVERIFY2(objects > 0, "the seed has objects of every kind");
 
-        const CommandResult result = kubectl(QStringList{"get", listing->word, "--context=fake-one", namespaceArgument} +
-                                             listing->outputArguments);
+        const CommandResult result =
+            kubectl(QStringList{"get", listing->word, "--context=fake-one", namespaceArgument} +
+                    listing->outputArguments);
         // A known fault left to its kind to mend: a JSONPath range without "{end}" prints one
         // more line of empty fields, which the trim removes except for the services' ":".
         QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));

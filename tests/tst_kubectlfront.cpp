@@ -14,9 +14,10 @@ namespace {
 // A kubeconfig with the given contexts, all pointing at `server`.
 QString writeKubeconfig(const QString& path, const QStringList& contexts, const QString& current,
                         const QString& server = QStringLiteral("http://127.0.0.1:1")) {
-    QString text = QStringLiteral("apiVersion: v1\nkind: Config\nclusters:\n- name: c\n  cluster:\n    server: %1\n"
-                                  "users:\n- name: u\n  user: {}\ncontexts:\n")
-                       .arg(server);
+    QString text =
+        QStringLiteral("apiVersion: v1\nkind: Config\nclusters:\n- name: c\n  cluster:\n    server: %1\n"
+                       "users:\n- name: u\n  user: {}\ncontexts:\n")
+            .arg(server);
     for (const QString& context : contexts)
         text += QStringLiteral("- name: %1\n  context:\n    cluster: c\n    user: u\n").arg(context);
     if (!current.isEmpty())
@@ -69,9 +70,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("current");
-        QTest::newRow("current and two names") << "one\none\ttwo" << true << QStringList{"one", "two"} << "one";
-        QTest::newRow("lines after the second ignored") << "a\na\tb\nc" << true << QStringList{"a", "b"} << "a";
-        QTest::newRow("no current context: one line") << "one\ttwo" << true << QStringList{"one", "two"} << "";
+        QTest::newRow("current and two names")
+            << "one\none\ttwo" << true << QStringList{"one", "two"} << "one";
+        QTest::newRow("lines after the second ignored")
+            << "a\na\tb\nc" << true << QStringList{"a", "b"} << "a";
+        QTest::newRow("no current context: one line")
+            << "one\ttwo" << true << QStringList{"one", "two"} << "";
         QTest::newRow("empty") << "" << false << QStringList{} << "";
     }
     void parseContexts() {
@@ -98,8 +102,8 @@ private Q_SLOTS:
         QFETCH(QStringList, contexts);
         QFETCH(QString, current);
         KubeCtl front;
-        front.configPath = writeKubeconfig(dir_.filePath("contexts-" + QString::number(contexts.size()) + current),
-                                           contexts, current);
+        front.configPath = writeKubeconfig(
+            dir_.filePath("contexts-" + QString::number(contexts.size()) + current), contexts, current);
         ContextsResult result;
         front.getContexts([&result](const QStringList& names, const QString& currentContext) {
             result.names = names;
@@ -140,11 +144,13 @@ private Q_SLOTS:
         for (const auto& signal : rendered)
             errors << signal.at(1).value<std::optional<ConsoleError>>()->description;
         if (kubectlComplains)
-            QVERIFY2(errors.first().startsWith("No contexts could be loaded.  Please ensure you have access and try "
-                                               "again. \n\nGot error: "),
+            QVERIFY2(errors.first().startsWith(
+                         "No contexts could be loaded.  Please ensure you have access and try "
+                         "again. \n\nGot error: "),
                      qPrintable(errors.first()));
-        QCOMPARE(errors.last(), QStringLiteral("No contexts could be found when running `kubectl config view`.  "
-                                               "Please ensure you have access to a context and try again."));
+        QCOMPARE(errors.last(),
+                 QStringLiteral("No contexts could be found when running `kubectl config view`.  "
+                                "Please ensure you have access to a context and try again."));
         for (const ConsoleEntry& entry : console.entries())
             QCOMPARE(entry.command, QString());
         setMainConsoleResolver([this] { return &console_; });
@@ -204,9 +210,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(failures.load(), 1, 20000);
         QTRY_COMPARE(rendered.size(), 1);
         const QString message = rendered.first().at(1).value<std::optional<ConsoleError>>()->description;
-        QVERIFY2(message.startsWith("Context missing could not be loaded.  Please ensure you have access and try "
-                                    "again. \n\nGot error: "),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith("Context missing could not be loaded.  Please ensure you have access and try "
+                               "again. \n\nGot error: "),
+            qPrintable(message));
         QCOMPARE(AppState::shared().appContext, QStringLiteral("unchanged"));
         setMainConsoleResolver([this] { return &console_; });
     }
@@ -238,7 +245,8 @@ private Q_SLOTS:
     void namespacesFromAnUnreachableServer() {
         // A refused port fails at once; kubectl's own time-out would not be reached.
         KubeCtl front;
-        front.configPath = writeKubeconfig(dir_.filePath("unreachable"), {"gone"}, "gone", "http://127.0.0.1:9");
+        front.configPath =
+            writeKubeconfig(dir_.filePath("unreachable"), {"gone"}, "gone", "http://127.0.0.1:9");
         ConsoleModel console;
         setMainConsoleResolver([&console] { return &console; });
         QSignalSpy rendered(&console, &ConsoleModel::entryReady);
@@ -254,8 +262,9 @@ private Q_SLOTS:
         bool sawMessage = false;
         for (const auto& signal : rendered) {
             const auto error = signal.at(1).value<std::optional<ConsoleError>>();
-            if (error && error->description.startsWith("No namespaces could be loaded.  Please ensure you have access "
-                                                       "and try again. \n\nGot error: "))
+            if (error &&
+                error->description.startsWith("No namespaces could be loaded.  Please ensure you have access "
+                                              "and try again. \n\nGot error: "))
                 sawMessage = true;
         }
         QVERIFY(sawMessage);

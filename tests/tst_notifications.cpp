@@ -42,9 +42,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("body");
-        QTest::newRow("subtitle and text") << "Deploy" << "3 pods restarted" << "Deploy\n3 pods restarted";
-        QTest::newRow("text only") << "" << "done" << "done";
-        QTest::newRow("subtitle only") << "Deploy" << "" << "Deploy";
+        QTest::newRow("subtitle and text") << "Deploy"
+                                           << "3 pods restarted"
+                                           << "Deploy\n3 pods restarted";
+        QTest::newRow("text only") << ""
+                                   << "done"
+                                   << "done";
+        QTest::newRow("subtitle only") << "Deploy"
+                                       << ""
+                                       << "Deploy";
     }
     void deliveredToTheService() {
         QFETCH(QString, subtitle);
@@ -55,11 +61,13 @@ private Q_SLOTS:
         if (!serviceBus.isConnected())
             QSKIP("no session bus (run under dbus-run-session)");
         FakeNotificationService service;
-        QVERIFY(serviceBus.registerObject("/org/freedesktop/Notifications", &service, QDBusConnection::ExportAllSlots));
+        QVERIFY(serviceBus.registerObject("/org/freedesktop/Notifications", &service,
+                                          QDBusConnection::ExportAllSlots));
         QVERIFY(serviceBus.registerService("org.freedesktop.Notifications"));
         bool delivered = false;
         // The service answers from this thread's event loop, so the blocking call runs elsewhere.
-        QThread* caller = QThread::create([&] { delivered = deliverUserNotification("Action", subtitle, text); });
+        QThread* caller =
+            QThread::create([&] { delivered = deliverUserNotification("Action", subtitle, text); });
         caller->start();
         QTRY_VERIFY(caller->isFinished());
         delete caller;

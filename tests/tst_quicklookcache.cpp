@@ -50,7 +50,8 @@ private:
     // How often kubectl asked the fake cluster for this one object.
     int getsOf(const QString& apiPath) const {
         int count = 0;
-        const QStringList lines = readFile(cluster_.requestLogPath()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            readFile(cluster_.requestLogPath()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines) {
             const QJsonObject request = QJsonDocument::fromJson(line.toUtf8()).object();
             if (request.value("method").toString() == QLatin1String("GET") &&
@@ -83,13 +84,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ns");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("namespace and name") << "dev" << "web" << "dev-web.yaml";
-        QTest::newRow("all namespaces, unchanged") << "All Namespaces" << "web" << "All Namespaces-web.yaml";
-        QTest::newRow("dots and hyphens kept") << "kube-system" << "coredns.v1..x" << "kube-system-coredns.v1..x.yaml";
-        QTest::newRow("name climbing out") << "default" << "../../../tmp/x" << "default-..%2F..%2F..%2Ftmp%2Fx.yaml";
-        QTest::newRow("namespace climbing out") << "../.." << "x" << "..%2F..-x.yaml";
-        QTest::newRow("an absolute name") << "" << "/etc/passwd" << "-%2Fetc%2Fpasswd.yaml";
-        QTest::newRow("escape is escaped") << "default" << "a%2Fb" << "default-a%252Fb.yaml";
+        QTest::newRow("namespace and name") << "dev"
+                                            << "web"
+                                            << "dev-web.yaml";
+        QTest::newRow("all namespaces, unchanged") << "All Namespaces"
+                                                   << "web"
+                                                   << "All Namespaces-web.yaml";
+        QTest::newRow("dots and hyphens kept") << "kube-system"
+                                               << "coredns.v1..x"
+                                               << "kube-system-coredns.v1..x.yaml";
+        QTest::newRow("name climbing out") << "default"
+                                           << "../../../tmp/x"
+                                           << "default-..%2F..%2F..%2Ftmp%2Fx.yaml";
+        QTest::newRow("namespace climbing out") << "../.."
+                                                << "x"
+                                                << "..%2F..-x.yaml";
+        QTest::newRow("an absolute name") << ""
+                                          << "/etc/passwd"
+                                          << "-%2Fetc%2Fpasswd.yaml";
+        QTest::newRow("escape is escaped") << "default"
+                                           << "a%2Fb"
+                                           << "default-a%252Fb.yaml";
     }
     void fileName() {
         QFETCH(QString, ns);
@@ -146,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(again, first);
         QCOMPARE(getsOf(apiPath), afterChange + (fetchesAgain ? 1 : 0));
         QCOMPARE(readFile(*again).contains("note: second"), fetchesAgain);
-        QCOMPARE(cache->cacheTimes.value(*first), fetchesAgain ? clock_ : QuickLookCache::Clock::time_point(1000s));
+        QCOMPARE(cache->cacheTimes.value(*first),
+                 fetchesAgain ? clock_ : QuickLookCache::Clock::time_point(1000s));
     }
 
     // A fetch that fails gives no file, leaves the earlier file and its date as they were, and
@@ -154,16 +170,20 @@ private Q_SLOTS:
     void failedFetchKeepsTheEarlierFile() {
         QTemporaryDir folder;
         auto cache = makeCache(folder);
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", fakeClusterObject("ConfigMap", "short-lived")));
-        const std::optional<QString> file = cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_);
+        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects",
+                                     fakeClusterObject("ConfigMap", "short-lived")));
+        const std::optional<QString> file =
+            cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_);
         QVERIFY(file);
         const QString earlier = readFile(*file);
         QVERIFY(earlier.contains("name: short-lived"));
         const auto fetchedAt = cache->cacheTimes.value(*file);
 
         QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/delete",
-                      QJsonObject{{"apiVersion", "v1"}, {"kind", "ConfigMap"}, {"namespace", "default"},
-                                  {"name", "short-lived"}}));
+                                     QJsonObject{{"apiVersion", "v1"},
+                                                 {"kind", "ConfigMap"},
+                                                 {"namespace", "default"},
+                                                 {"name", "short-lived"}}));
         clock_ += 6s;
         const QString apiPath = QStringLiteral("/api/v1/namespaces/default/configmaps/short-lived");
         const int before = getsOf(apiPath);
@@ -179,14 +199,16 @@ private Q_SLOTS:
     // seconds, whatever the other table wrote into it meanwhile.
     void kindsOfOneNameShareTheFile() {
         QTemporaryDir folder;
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects",
-                      QJsonArray{[] {
-                                     QJsonObject pod = fakeClusterObject("Pod", "shared");
-                                     pod.insert("spec", QJsonObject{{"containers", QJsonArray{QJsonObject{
-                                                                                   {"name", "c"}, {"image", "i"}}}}});
-                                     return pod;
-                                 }(),
-                                 fakeClusterObject("Service", "shared")}));
+        QVERIFY(fakeClusterAdminPost(
+            cluster_.port(), "/_admin/objects",
+            QJsonArray{[] {
+                           QJsonObject pod = fakeClusterObject("Pod", "shared");
+                           pod.insert("spec",
+                                      QJsonObject{{"containers",
+                                                   QJsonArray{QJsonObject{{"name", "c"}, {"image", "i"}}}}});
+                           return pod;
+                       }(),
+                       fakeClusterObject("Service", "shared")}));
         auto pods = makeCache(folder);
         auto services = makeCache(folder);
         const std::optional<QString> podFile = pods->quickLookFile("default", "pods", "shared", kubeCtl_);
@@ -262,7 +284,9 @@ private Q_SLOTS:
         secret.insert("data", data);
         secret.insert("stringData", stringData);
         QJsonObject meta = secret.value("metadata").toObject();
-        const QString applied = QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)) + "\n";
+        const QString applied =
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact)) +
+            "\n";
         meta.insert("annotations", QJsonObject{{"kubectl.kubernetes.io/last-applied-configuration", applied},
                                                {"team", "payments"}});
         secret.insert("metadata", meta);
@@ -272,21 +296,25 @@ private Q_SLOTS:
         QVERIFY(file);
         const QString text = readFile(*file);
         auto maskedLine = [&text](const QString& key, qsizetype bytes) {
-            const QString quotedKey = QStringLiteral("(%1|\"%1\"|\\? %1\\n\\s*)").arg(QRegularExpression::escape(key));
+            const QString quotedKey =
+                QStringLiteral("(%1|\"%1\"|\\? %1\\n\\s*)").arg(QRegularExpression::escape(key));
             const QRegularExpression pattern(QStringLiteral("\\n\\s+") + quotedKey + QStringLiteral(": ") +
                                              QRegularExpression::escape(SecretYamlMask::maskText(bytes)) +
                                              QStringLiteral("(\\n|$)"));
             return pattern.match(text).hasMatch();
         };
         for (auto it = stringData.begin(); it != stringData.end(); ++it)
-            QVERIFY2(maskedLine(it.key(), it.value().toString().toUtf8().size()), qPrintable(it.key() + "\n" + text));
+            QVERIFY2(maskedLine(it.key(), it.value().toString().toUtf8().size()),
+                     qPrintable(it.key() + "\n" + text));
         QVERIFY2(maskedLine("binary", 256), qPrintable(text));
         QVERIFY2(maskedLine("short", 2), qPrintable(text));
         QVERIFY2(maskedLine("kubectl.kubernetes.io/last-applied-configuration", applied.toUtf8().size()),
                  qPrintable(text));
         QVERIFY(text.contains("    team: payments\n"));
-        const QStringList words{"line one", "kept", "leading", "spaced", "again again", "next line here", "snow", "12345",
-                                "col1", "long key value", "cHc=", QString::fromLatin1(binary.toBase64().left(12))};
+        const QStringList words{
+            "line one",    "kept",           "leading", "spaced",
+            "again again", "next line here", "snow",    "12345",
+            "col1",        "long key value", "cHc=",    QString::fromLatin1(binary.toBase64().left(12))};
         for (const QString& word : words)
             QVERIFY2(!text.contains(word), qPrintable(word));
         QCOMPARE(QFileInfo(*file).permissions() & kGroupOrOther, QFileDevice::Permissions());
@@ -299,10 +327,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stderrText");
         QTest::addColumn<bool>("written");
-        QTest::newRow("ordinary") << "default" << "web-1" << "" << true;
-        QTest::newRow("name climbing out") << "default" << "../../outside" << "" << true;
-        QTest::newRow("namespace climbing out") << "../../up" << "x" << "" << true;
-        QTest::newRow("warning on standard error") << "default" << "web-1" << "Warning: deprecated\n" << false;
+        QTest::newRow("ordinary") << "default"
+                                  << "web-1"
+                                  << "" << true;
+        QTest::newRow("name climbing out") << "default"
+                                           << "../../outside"
+                                           << "" << true;
+        QTest::newRow("namespace climbing out") << "../../up"
+                                                << "x"
+                                                << "" << true;
+        QTest::newRow("warning on standard error") << "default"
+                                                   << "web-1"
+                                                   << "Warning: deprecated\n"
+                                                   << false;
     }
     void commandAndFileOfAnyName() {
         QFETCH(QString, ns);
@@ -333,10 +370,11 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(*file).absolutePath(), cacheFolder);
             QCOMPARE(readFile(*file), QStringLiteral("apiVersion: v1\nkind: Pod"));
         }
-        const QStringList everything = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                   QDir::Hidden);
+        const QStringList everything =
+            QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QCOMPARE(everything, QStringList({"a", "recorder.log"}));
-        QCOMPARE(QDir(root.filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"b"});
+        QCOMPARE(QDir(root.filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"b"});
         QCOMPARE(QDir(cacheFolder).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
     }
 
@@ -353,7 +391,8 @@ private Q_SLOTS:
         QTRY_COMPARE(entries.size(), 1);
         const auto error = entries.first().at(1).value<std::optional<ConsoleError>>();
         QVERIFY(error);
-        QVERIFY2(error->description.startsWith("Unable to write cache file: "), qPrintable(error->description));
+        QVERIFY2(error->description.startsWith("Unable to write cache file: "),
+                 qPrintable(error->description));
         QVERIFY(error->description.size() > QStringLiteral("Unable to write cache file: ").size());
     }
 };

@@ -79,8 +79,9 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         for (int index = 0; index < 3; ++index)
-            files_ << writeFile(folder_, QStringLiteral("default-item%1.yaml").arg(index),
-                                QStringLiteral("apiVersion: v1\nkind: Pod\nmetadata:\n  name: item%1").arg(index));
+            files_ << writeFile(
+                folder_, QStringLiteral("default-item%1.yaml").arg(index),
+                QStringLiteral("apiVersion: v1\nkind: Pod\nmetadata:\n  name: item%1").arg(index));
     }
 
     // Opened for three selected objects it shows the first, as fixed-pitch read-only text.
@@ -204,7 +205,8 @@ private Q_SLOTS:
         panel.setDataSource(&source);
         panel.makeKeyAndOrderFront();
         QCOMPARE(panel.windowTitle(), QStringLiteral("default-db-credentials.yaml"));
-        QVERIFY2(panel.currentText().contains("password: \"<hidden: 6 bytes>\""), qPrintable(panel.currentText()));
+        QVERIFY2(panel.currentText().contains("password: \"<hidden: 6 bytes>\""),
+                 qPrintable(panel.currentText()));
         QVERIFY(!panel.currentText().contains("czNjcjN0"));
         panel.showNext();
         QCOMPARE(panel.windowTitle(), QStringLiteral("default-app-config.yaml"));

@@ -13,7 +13,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         const QString head = QStringLiteral("apiVersion: v1\n");
-        const QString tail = QStringLiteral("kind: Secret\nmetadata:\n  name: s\n  namespace: default\ntype: Opaque");
+        const QString tail =
+            QStringLiteral("kind: Secret\nmetadata:\n  name: s\n  namespace: default\ntype: Opaque");
 
         QTest::newRow("data: decoded sizes, keys kept")
             << head + "data:\n  password: czNjcjN0\n  username: YXBw\n" + tail
@@ -21,20 +22,24 @@ private Q_SLOTS:
         QTest::newRow("data: quoted keys and values, empty and one byte")
             << head + "data:\n  \"1\": MTIz\n  e: \"\"\n  \"n\": bnVsbA==\n  one: eA==\n" + tail
             << head +
-                   "data:\n  \"1\": \"<hidden: 3 bytes>\"\n  e: \"<hidden: 0 bytes>\"\n  \"n\": \"<hidden: 4 bytes>\"\n"
+                   "data:\n  \"1\": \"<hidden: 3 bytes>\"\n  e: \"<hidden: 0 bytes>\"\n  \"n\": \"<hidden: 4 "
+                   "bytes>\"\n"
                    "  one: \"<hidden: 1 byte>\"\n" +
                    tail;
         QTest::newRow("data: text that is not base64 counts as text")
-            << head + "data:\n  odd: not*base64\n" + tail << head + "data:\n  odd: \"<hidden: 10 bytes>\"\n" + tail;
+            << head + "data:\n  odd: not*base64\n" + tail
+            << head + "data:\n  odd: \"<hidden: 10 bytes>\"\n" + tail;
         QTest::newRow("stringData: literal blocks with their chomping")
             << head + tail +
-                   "\nstringData:\n  clip: |\n    line one\n    line two\n  keep: |+\n    a\n\n\n  strip: |-\n"
+                   "\nstringData:\n  clip: |\n    line one\n    line two\n  keep: |+\n    a\n\n\n  strip: "
+                   "|-\n"
                    "    abc\n  lead: |2-\n     leading space\n    x\ntype: Opaque"
             << head + tail +
                    "\nstringData:\n  clip: \"<hidden: 18 bytes>\"\n  keep: \"<hidden: 4 bytes>\"\n"
                    "  strip: \"<hidden: 3 bytes>\"\n  lead: \"<hidden: 16 bytes>\"\ntype: Opaque";
         QTest::newRow("stringData: folded blocks")
-            << head + tail + "\nstringData:\n  f: >\n    one\n    two\n\n    three\n  g: >-\n    a\n      b\n    c\n"
+            << head + tail +
+                   "\nstringData:\n  f: >\n    one\n    two\n\n    three\n  g: >-\n    a\n      b\n    c\n"
             << head + tail + "\nstringData:\n  f: \"<hidden: 14 bytes>\"\n  g: \"<hidden: 7 bytes>\"\n";
         QTest::newRow("stringData: plain and quoted values folded over lines")
             << head + tail +
@@ -53,12 +58,12 @@ private Q_SLOTS:
             << head + tail + "\nstringData:\n  ? " + QString(140, QLatin1Char('k')) +
                    "\n  : \"<hidden: 5 bytes>\"\n  z: \"<hidden: 1 byte>\"\n";
         QTest::newRow("last-applied annotation hidden, other annotations kept")
+            << head + "data:\n  a: Yg==\nkind: Secret\nmetadata:\n  annotations:\n    team: payments\n"
+                      "    kubectl.kubernetes.io/last-applied-configuration: |\n"
+                      "      {\"data\":{\"a\":\"Yg==\"}}\n  name: s\ntype: Opaque"
             << head +
-                   "data:\n  a: Yg==\nkind: Secret\nmetadata:\n  annotations:\n    team: payments\n"
-                   "    kubectl.kubernetes.io/last-applied-configuration: |\n"
-                   "      {\"data\":{\"a\":\"Yg==\"}}\n  name: s\ntype: Opaque"
-            << head +
-                   "data:\n  a: \"<hidden: 1 byte>\"\nkind: Secret\nmetadata:\n  annotations:\n    team: payments\n"
+                   "data:\n  a: \"<hidden: 1 byte>\"\nkind: Secret\nmetadata:\n  annotations:\n    team: "
+                   "payments\n"
                    "    kubectl.kubernetes.io/last-applied-configuration: \"<hidden: 22 bytes>\"\n  name: s\n"
                    "type: Opaque";
         QTest::newRow("empty maps stay as they are")
@@ -76,9 +81,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("yaml");
         QTest::newRow("config map") << QStringLiteral(
             "apiVersion: v1\ndata:\n  LOG_LEVEL: info\nkind: ConfigMap\nmetadata:\n  name: app-config");
-        QTest::newRow("reference to a secret") << QStringLiteral(
-            "apiVersion: v1\ndata:\n  ref: x\nkind: ConfigMap\nmetadata:\n  ownerReferences:\n  - kind: Secret\n"
-            "    name: s");
+        QTest::newRow("reference to a secret")
+            << QStringLiteral("apiVersion: v1\ndata:\n  ref: x\nkind: ConfigMap\nmetadata:\n  "
+                              "ownerReferences:\n  - kind: Secret\n"
+                              "    name: s");
         QTest::newRow("the word in a value") << QStringLiteral(
             "apiVersion: v1\ndata:\n  note: |\n    kind: Secret\nkind: ConfigMap\nmetadata:\n  name: c");
     }

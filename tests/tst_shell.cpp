@@ -16,7 +16,9 @@ private:
     QTemporaryDir dir_;
     QString fakeKubectl_;
 
-    static CommandResult run(const QStringList& arguments) { return Shell::create()->runSync(arguments, false, {}); }
+    static CommandResult run(const QStringList& arguments) {
+        return Shell::create()->runSync(arguments, false, {});
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -35,11 +37,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("failsToFindProgram");
-        QTest::newRow("kubectl with arguments") << QStringList{"kubectl", "config", "view"} << "fake:config view" << false;
+        QTest::newRow("kubectl with arguments")
+            << QStringList{"kubectl", "config", "view"} << "fake:config view" << false;
         QTest::newRow("kubectl alone") << QStringList{"kubectl"} << "fake:" << false;
         QTest::newRow("other letter case") << QStringList{"Kubectl", "get"} << "" << true;
         QTest::newRow("added character") << QStringList{"kubectl2", "get"} << "" << true;
-        QTest::newRow("kubectl in second place") << QStringList{"echo", "kubectl", "x"} << "kubectl x" << false;
+        QTest::newRow("kubectl in second place")
+            << QStringList{"echo", "kubectl", "x"} << "kubectl x" << false;
     }
     void firstWordReplacement() {
         QFETCH(QStringList, arguments);
@@ -93,11 +97,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("hasError");
         QTest::addColumn<QString>("error");
-        QTest::newRow("stderr only") << "echo oops >&2" << "" << true << "oops\n";
-        QTest::newRow("empty stderr is none") << "echo fine" << "fine" << false << "";
-        QTest::newRow("non-zero exit without stderr looks fine") << "echo out; exit 3" << "out" << false << "";
-        QTest::newRow("stdout not UTF-8") << "printf '\\377\\376'; echo warn >&2" << "" << true << "warn\n";
-        QTest::newRow("stderr not UTF-8 is none") << "echo out; printf '\\377' >&2" << "out" << false << "";
+        QTest::newRow("stderr only") << "echo oops >&2"
+                                     << "" << true << "oops\n";
+        QTest::newRow("empty stderr is none") << "echo fine"
+                                              << "fine" << false << "";
+        QTest::newRow("non-zero exit without stderr looks fine") << "echo out; exit 3"
+                                                                 << "out" << false << "";
+        QTest::newRow("stdout not UTF-8") << "printf '\\377\\376'; echo warn >&2"
+                                          << "" << true << "warn\n";
+        QTest::newRow("stderr not UTF-8 is none") << "echo out; printf '\\377' >&2"
+                                                  << "out" << false << "";
     }
     void errorText() {
         QFETCH(QString, script);
@@ -115,9 +124,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("response");
         QTest::addColumn<QString>("errorLine");
-        QTest::newRow("stderr only") << "echo oops >&2" << "" << "oops\n";
-        QTest::newRow("unreadable stdout") << "printf '\\377'; echo bad >&2" << "" << "bad\n";
-        QTest::newRow("unreadable stdout, no stderr") << "printf '\\377'" << "" << "";
+        QTest::newRow("stderr only") << "echo oops >&2"
+                                     << ""
+                                     << "oops\n";
+        QTest::newRow("unreadable stdout") << "printf '\\377'; echo bad >&2"
+                                           << ""
+                                           << "bad\n";
+        QTest::newRow("unreadable stdout, no stderr") << "printf '\\377'"
+                                                      << ""
+                                                      << "";
     }
     void echoOfErrorsAndUnreadableOutput() {
         QFETCH(QString, script);
@@ -138,8 +153,8 @@ private Q_SLOTS:
 
     void largeStderrBeforeStdoutCloses() {
         // Far more than a pipe holds on stderr while stdout stays open: both must complete.
-        const CommandResult result =
-            run({"sh", "-c", "head -c 700000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o"});
+        const CommandResult result = run(
+            {"sh", "-c", "head -c 700000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o"});
         QVERIFY(result.error.has_value());
         QCOMPARE(result.error->size(), 700000);
         QCOMPARE(result.output.size(), 300000);
@@ -176,15 +191,18 @@ private Q_SLOTS:
         std::atomic<bool> onWorker{false};
         QString output;
         qsizetype entriesSeenAfterCompletion = -1;
-        Shell::create()->runAsync({"echo", "async"}, true, {}, [&](const QString& out, const std::optional<QString>&) {
-            onWorker = QThread::currentThread() != qApp->thread() && DispatchQueue::shellQueue().isCurrentThreadWorker();
-            output = out;
-            // The echo was posted before this ran: a main-queue block queued now sees it.
-            dispatchMainAsync([&] {
-                entriesSeenAfterCompletion = mainConsole.entries().size();
-                done = true;
-            });
-        });
+        Shell::create()->runAsync({"echo", "async"}, true, {},
+                                  [&](const QString& out, const std::optional<QString>&) {
+                                      onWorker = QThread::currentThread() != qApp->thread() &&
+                                                 DispatchQueue::shellQueue().isCurrentThreadWorker();
+                                      output = out;
+                                      // The echo was posted before this ran: a main-queue block queued now
+                                      // sees it.
+                                      dispatchMainAsync([&] {
+                                          entriesSeenAfterCompletion = mainConsole.entries().size();
+                                          done = true;
+                                      });
+                                  });
         QTRY_VERIFY(done.load());
         QVERIFY(onWorker.load());
         QCOMPARE(output, QStringLiteral("async"));
@@ -228,16 +246,17 @@ private Q_SLOTS:
         QStringList outputs;
         QStringList errors;
         std::atomic<int> chunks{0};
-        shell->runStreaming({"sh", "-c", "echo one; sleep 0.3; printf '\\377'; sleep 0.3; echo two; echo err >&2"},
-                            [&](const QString& output, const std::optional<QString>& error) {
-                                dispatchMainAsync([&, output, error] {
-                                    if (error)
-                                        errors.append(*error);
-                                    else
-                                        outputs.append(output);
-                                    ++chunks;
-                                });
-                            });
+        shell->runStreaming(
+            {"sh", "-c", "echo one; sleep 0.3; printf '\\377'; sleep 0.3; echo two; echo err >&2"},
+            [&](const QString& output, const std::optional<QString>& error) {
+                dispatchMainAsync([&, output, error] {
+                    if (error)
+                        errors.append(*error);
+                    else
+                        outputs.append(output);
+                    ++chunks;
+                });
+            });
         QTRY_VERIFY(shell->isStreaming());
         QTRY_COMPARE(chunks.load(), 3);
         // Pieces arrive apart, one per write; the non-UTF-8 piece is dropped whole.
@@ -249,9 +268,9 @@ private Q_SLOTS:
     void releasedStreamStopsDelivering() {
         auto shell = Shell::create();
         std::atomic<int> chunks{0};
-        shell->runStreaming({"sh", "-c",
-                             QStringLiteral("trap 'exit 0' TERM; while true; do echo tick; sleep 0.1; done")},
-                            [&](const QString&, const std::optional<QString>&) { ++chunks; });
+        shell->runStreaming(
+            {"sh", "-c", QStringLiteral("trap 'exit 0' TERM; while true; do echo tick; sleep 0.1; done")},
+            [&](const QString&, const std::optional<QString>&) { ++chunks; });
         QTRY_VERIFY(chunks.load() > 0);
         QTRY_VERIFY(shell->isStreaming());
         shell.reset();

@@ -27,9 +27,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("image");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("daemon sets") << "Daemon Sets" << "daemonsets-sidebar" << true;
-        QTest::newRow("persistent volumes") << "Persistent Volumes" << "persistentvolumes-sidebar" << true;
-        QTest::newRow("header") << "Infrastructure" << "infrastructure-sidebar" << false;
+        QTest::newRow("daemon sets") << "Daemon Sets"
+                                     << "daemonsets-sidebar" << true;
+        QTest::newRow("persistent volumes") << "Persistent Volumes"
+                                            << "persistentvolumes-sidebar" << true;
+        QTest::newRow("header") << "Infrastructure"
+                                << "infrastructure-sidebar" << false;
     }
     void imageNames() {
         QFETCH(QString, name);

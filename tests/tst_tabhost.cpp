@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -58,7 +58,9 @@ private:
     MainWindowController* page_ = nullptr;
     QTemporaryDir dir_;
 
-    PrimaryContentController* host() const { return page_->kubeSplitViewController()->primaryContentController(); }
+    PrimaryContentController* host() const {
+        return page_->kubeSplitViewController()->primaryContentController();
+    }
     QString consoleText() const {
         QStringList lines;
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
@@ -77,22 +79,31 @@ private Q_SLOTS:
         page_ = group->currentController()->addTab(cluster_.kubeconfig(), QStringLiteral("fake"));
         group->closeTab(0);
         page_->windowDidBecomeMain();
-        QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("default"), 20000);
     }
 
     void scopes_data() {
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("tab");
-        QTest::newRow("pod") << "pod" << "podTab";
-        QTest::newRow("container") << "container" << "podTab";
-        QTest::newRow("replicasets") << "replicasets" << "replicasetTab";
-        QTest::newRow("replicaset is not a scope") << "replicaset" << "";
-        QTest::newRow("daemonsets has no table yet") << "daemonsets" << "";
-        QTest::newRow("daemonset is not a scope") << "daemonset" << "";
-        QTest::newRow("clusterrole") << "clusterrole" << "clusterroleTab";
-        QTest::newRow("namespace") << "namespace" << "";
-        QTest::newRow("case matters") << "Pod" << "";
+        QTest::newRow("pod") << "pod"
+                             << "podTab";
+        QTest::newRow("container") << "container"
+                                   << "podTab";
+        QTest::newRow("replicasets") << "replicasets"
+                                     << "replicasetTab";
+        QTest::newRow("replicaset is not a scope") << "replicaset"
+                                                   << "";
+        QTest::newRow("daemonsets has no table yet") << "daemonsets"
+                                                     << "";
+        QTest::newRow("daemonset is not a scope") << "daemonset"
+                                                  << "";
+        QTest::newRow("clusterrole") << "clusterrole"
+                                     << "clusterroleTab";
+        QTest::newRow("namespace") << "namespace"
+                                   << "";
+        QTest::newRow("case matters") << "Pod"
+                                      << "";
     }
     void scopes() {
         QFETCH(QString, scope);
@@ -147,7 +158,8 @@ private Q_SLOTS:
 
     void createArguments() {
         QCOMPARE(PrimaryContentController::createArguments("c1", "dev", {"/a/x.yaml", "/b/y.yaml"}),
-                 (QStringList{"kubectl", "create", "--context", "c1", "-n", "dev", "-R", "-f", "/a/x.yaml,/b/y.yaml"}));
+                 (QStringList{"kubectl", "create", "--context", "c1", "-n", "dev", "-R", "-f",
+                              "/a/x.yaml,/b/y.yaml"}));
     }
 
     void createFromFilesAndAFolder() {
@@ -155,9 +167,10 @@ private Q_SLOTS:
         const auto write = [this](const QString& path, const QString& name) {
             QFile file(dir_.filePath(path));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QStringLiteral("apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: %1\ndata:\n  a: b\n")
-                           .arg(name)
-                           .toUtf8());
+            file.write(
+                QStringLiteral("apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: %1\ndata:\n  a: b\n")
+                    .arg(name)
+                    .toUtf8());
         };
         write("one.yaml", "created-one");
         write("more/deeper/two.yaml", "created-two");
@@ -167,11 +180,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(stateHas(cluster_, "ConfigMap", "created-two"), 20000);
         // The create is echoed in the window's console, and a second later the shown table lists
         // again with echo.
-        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("kubectl create --context fake-one -n default -R -f " +
-                                                        dir_.filePath("one.yaml") + "," + dir_.filePath("more")),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            consoleText().contains("kubectl create --context fake-one -n default -R -f " +
+                                   dir_.filePath("one.yaml") + "," + dir_.filePath("more")),
+            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("configmap")).contains("created-two"),
                                  20000);
-        QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("configmap")).contains("created-two"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("kubectl get configmaps --context=fake-one -ndefault"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            consoleText().contains("kubectl get configmaps --context=fake-one -ndefault"), 20000);
     }
 
     void editThroughThePreferredEditor() {

@@ -57,16 +57,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("regex");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("prefix and star") << "web-*" << "^web-.*?$" << "web-7f9c" << true;
-        QTest::newRow("prefix must be whole") << "web-*" << "^web-.*?$" << "my-web-1" << false;
-        QTest::newRow("two stars") << "*-api-*" << "^.*?-api-.*?$" << "shop-api-v2" << true;
-        QTest::newRow("full stop is any character") << "a.c" << "^a.c$" << "abc" << true;
-        QTest::newRow("plus repeats") << "ab+" << "^ab+$" << "abbb" << true;
-        QTest::newRow("case-sensitive") << "Web*" << "^Web.*?$" << "web" << false;
-        QTest::newRow("empty pattern, empty name") << "" << "^$" << "" << true;
-        QTest::newRow("empty pattern, a name") << "" << "^$" << "x" << false;
-        QTest::newRow("single star") << "*" << "^.*?$" << "anything at all" << true;
-        QTest::newRow("invalid expression matches nothing") << "(" << "^($" << "(" << false;
+        QTest::newRow("prefix and star") << "web-*"
+                                         << "^web-.*?$"
+                                         << "web-7f9c" << true;
+        QTest::newRow("prefix must be whole") << "web-*"
+                                              << "^web-.*?$"
+                                              << "my-web-1" << false;
+        QTest::newRow("two stars") << "*-api-*"
+                                   << "^.*?-api-.*?$"
+                                   << "shop-api-v2" << true;
+        QTest::newRow("full stop is any character") << "a.c"
+                                                    << "^a.c$"
+                                                    << "abc" << true;
+        QTest::newRow("plus repeats") << "ab+"
+                                      << "^ab+$"
+                                      << "abbb" << true;
+        QTest::newRow("case-sensitive") << "Web*"
+                                        << "^Web.*?$"
+                                        << "web" << false;
+        QTest::newRow("empty pattern, empty name") << ""
+                                                   << "^$"
+                                                   << "" << true;
+        QTest::newRow("empty pattern, a name") << ""
+                                               << "^$"
+                                               << "x" << false;
+        QTest::newRow("single star") << "*"
+                                     << "^.*?$"
+                                     << "anything at all" << true;
+        QTest::newRow("invalid expression matches nothing") << "("
+                                                            << "^($"
+                                                            << "(" << false;
     }
     void glob() {
         QFETCH(QString, pattern);
@@ -89,9 +109,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("links");
         QTest::newRow("nothing") << "no links in here" << QStringList{};
         QTest::newRow("dotted word between blanks") << "see example.com now" << QStringList{"example.com"};
-        QTest::newRow("address with scheme") << "open https://k8s.io/docs/home/ please"
-                                             << QStringList{"https://k8s.io/docs/home/"};
-        QTest::newRow("trailing full stop not part of it") << "Go to http://a.b/c." << QStringList{"http://a.b/c"};
+        QTest::newRow("address with scheme")
+            << "open https://k8s.io/docs/home/ please" << QStringList{"https://k8s.io/docs/home/"};
+        QTest::newRow("trailing full stop not part of it")
+            << "Go to http://a.b/c." << QStringList{"http://a.b/c"};
         QTest::newRow("file name with extension") << "wrote pod.yaml" << QStringList{"pod.yaml"};
         QTest::newRow("upper case scheme") << "HTTPS://X.Y" << QStringList{"HTTPS://X.Y"};
         QTest::newRow("two links") << "a.io and ftp://b.org" << QStringList{"a.io", "ftp://b.org"};
@@ -120,10 +141,14 @@ private Q_SLOTS:
         const QString home = QDir::homePath();
         QTest::newRow("alone") << "~" << home;
         QTest::newRow("with a path") << "~/.kube/config" << home + "/.kube/config";
-        QTest::newRow("named user") << "~root/x" << "/root/x";
-        QTest::newRow("unknown user unchanged") << "~no-such-user-here/x" << "~no-such-user-here/x";
-        QTest::newRow("not leading") << "/a/~/b" << "/a/~/b";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("named user") << "~root/x"
+                                    << "/root/x";
+        QTest::newRow("unknown user unchanged") << "~no-such-user-here/x"
+                                                << "~no-such-user-here/x";
+        QTest::newRow("not leading") << "/a/~/b"
+                                     << "/a/~/b";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void tilde() {
         QFETCH(QString, path);
@@ -176,8 +201,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("result");
-        const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // woman, ZWJ, girl
-        const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");              // with a skin tone
+        const QString family =
+            QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");       // woman, ZWJ, girl
+        const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"); // with a skin tone
         QTest::newRow("six letters to three") << "abcdef" << 3 << "abc--";
         QTest::newRow("three letters stay") << "abc" << 3 << "abc";
         QTest::newRow("shorter stays") << "ab" << 3 << "ab";

@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 QStringList items(QComboBox* popup) {
@@ -36,7 +36,8 @@ QString readFile(const QString& path) {
 QString copyKubeconfig(const FakeCluster& cluster, const QString& name, const QString& replaceCurrent = {}) {
     QString text = readFile(cluster.kubeconfig());
     if (!replaceCurrent.isEmpty())
-        text.replace(QStringLiteral("current-context: fake-one"), QStringLiteral("current-context: ") + replaceCurrent);
+        text.replace(QStringLiteral("current-context: fake-one"),
+                     QStringLiteral("current-context: ") + replaceCurrent);
     const QString path = cluster.folder() + QLatin1Char('/') + name;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -66,8 +67,8 @@ private Q_SLOTS:
         setKubectlExecutablePath(TestPaths::kubectl());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);
-        for (const QString& key : {SettingsKeys::lastNamespaces, SettingsKeys::lastContext, SettingsKeys::frame,
-                                   Preferences::defaultKubeConfigPathKey})
+        for (const QString& key : {SettingsKeys::lastNamespaces, SettingsKeys::lastContext,
+                                   SettingsKeys::frame, Preferences::defaultKubeConfigPathKey})
             Preferences::remove(key);
     }
     void cleanup() {
@@ -81,9 +82,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("tab");
-        QTest::newRow("config title") << "prod" << "/k/config" << "prod : default" << "prod : default";
-        QTest::newRow("path only") << "" << "/k/config" << "/k/config : default" << "default";
-        QTest::newRow("neither") << "" << "" << "default" << "default";
+        QTest::newRow("config title") << "prod"
+                                      << "/k/config"
+                                      << "prod : default"
+                                      << "prod : default";
+        QTest::newRow("path only") << ""
+                                   << "/k/config"
+                                   << "/k/config : default"
+                                   << "default";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "default"
+                                 << "default";
     }
     void titles() {
         QFETCH(QString, configTitle);
@@ -112,9 +122,12 @@ private Q_SLOTS:
     void windowListsContextsAndNamespaces_data() {
         QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("remembered namespace") << "staging" << "staging";
-        QTest::newRow("remembered one is gone") << "deleted-long-ago" << "default";
-        QTest::newRow("nothing remembered") << "" << "default";
+        QTest::newRow("remembered namespace") << "staging"
+                                              << "staging";
+        QTest::newRow("remembered one is gone") << "deleted-long-ago"
+                                                << "default";
+        QTest::newRow("nothing remembered") << ""
+                                            << "default";
     }
     void windowListsContextsAndNamespaces() {
         QFETCH(QString, remembered);
@@ -123,7 +136,8 @@ private Q_SLOTS:
             Preferences::remove(SettingsKeys::lastNamespaces);
         else
             Preferences::setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", remembered}});
-        const QString config = copyKubeconfig(cluster_, "window-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+        const QString config =
+            copyKubeconfig(cluster_, "window-" + QString(QTest::currentDataTag()).replace(' ', '-'));
         MainWindowController* page = openWindow(config, "prod");
         KubeSplitViewController* split = page->kubeSplitViewController();
         QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
@@ -140,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(page->group()->tabs()->tabText(page->group()->tabs()->indexOf(page)), "prod : " + chosen);
         QCOMPARE(resets.size(), 1);
         // The choice is remembered and kubectl's namespace in the window's file follows it.
-        QCOMPARE(lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces)).value("fake-one"), chosen);
+        QCOMPARE(
+            lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces)).value("fake-one"),
+            chosen);
         QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("namespace: " + chosen), 20000);
     }
 
@@ -182,9 +198,11 @@ private Q_SLOTS:
         // A server that refuses: the namespace listing is empty.
         QFile file(cluster_.folder() + "/refused");
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("apiVersion: v1\nkind: Config\nclusters:\n- name: c\n  cluster:\n    server: http://127.0.0.1:9\n"
-                   "users:\n- name: u\n  user: {}\ncontexts:\n- name: gone\n  context:\n    cluster: c\n    user: u\n"
-                   "current-context: gone\n");
+        file.write(
+            "apiVersion: v1\nkind: Config\nclusters:\n- name: c\n  cluster:\n    server: http://127.0.0.1:9\n"
+            "users:\n- name: u\n  user: {}\ncontexts:\n- name: gone\n  context:\n    cluster: c\n    user: "
+            "u\n"
+            "current-context: gone\n");
         file.close();
         MainWindowController* page = openWindow(file.fileName());
         page->windowDidBecomeMain(); // its console gets the messages
@@ -198,15 +216,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->windowConsoleController()->console()->entries().isEmpty());
         QTest::qWait(100);
         const QString text = page->windowConsoleController()->consoleTextView()->toPlainText();
-        sawMessage = text.contains("No namespaces could be found.  Please ensure you have a valid connection to the "
-                                   "server and then select the menu item `Cluster: Reload Namespace`.");
+        sawMessage =
+            text.contains("No namespaces could be found.  Please ensure you have a valid connection to the "
+                          "server and then select the menu item `Cluster: Reload Namespace`.");
         QVERIFY2(sawMessage, qPrintable(text));
     }
 
     void becomingMainSwitchesKubectl() {
         const QString config = copyKubeconfig(cluster_, "shared");
         MainWindowController* one = openWindow(config);
-        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
+                                  20000);
         MainWindowController* two = openWindow(config);
         KubeSplitViewController* second = two->kubeSplitViewController();
         QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);

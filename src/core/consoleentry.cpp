@@ -88,7 +88,9 @@ QStringList ConsoleModel::splitCommandWords(const QString& line) {
     return words;
 }
 
-void setMainConsoleResolver(std::function<ConsoleModel*()> resolver) { resolverSlot() = std::move(resolver); }
+void setMainConsoleResolver(std::function<ConsoleModel*()> resolver) {
+    resolverSlot() = std::move(resolver);
+}
 
 ConsoleModel* mainWindowConsole() {
     const auto& resolver = resolverSlot();

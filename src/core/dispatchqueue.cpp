@@ -19,7 +19,9 @@ DispatchQueue::DispatchQueue(QString label)
     pool_.setObjectName(label_);
 }
 
-DispatchQueue::~DispatchQueue() { pool_.waitForDone(); }
+DispatchQueue::~DispatchQueue() {
+    pool_.waitForDone();
+}
 
 void DispatchQueue::async(std::function<void()> block) {
     pool_.start([this, block = std::move(block)] {
@@ -29,9 +31,13 @@ void DispatchQueue::async(std::function<void()> block) {
     });
 }
 
-bool DispatchQueue::waitForDone(int msecs) { return pool_.waitForDone(msecs); }
+bool DispatchQueue::waitForDone(int msecs) {
+    return pool_.waitForDone(msecs);
+}
 
-bool DispatchQueue::isCurrentThreadWorker() const { return currentQueue == this; }
+bool DispatchQueue::isCurrentThreadWorker() const {
+    return currentQueue == this;
+}
 
 DispatchQueue& DispatchQueue::shellQueue() {
     static DispatchQueue queue(QStringLiteral("shellQueue"));

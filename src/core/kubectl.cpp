@@ -6,7 +6,8 @@
 #include "core/utilities.h"
 
 namespace {
-const QString kGotError = QStringLiteral(" could not be loaded.  Please ensure you have access and try again. \n\nGot error: ");
+const QString kGotError =
+    QStringLiteral(" could not be loaded.  Please ensure you have access and try again. \n\nGot error: ");
 
 void postLoadFailure(const QString& kindWord, const QString& name, const QString& error) {
     postConsoleError(QString(), makeConsoleError(kindWord + name + kGotError + error), {});
@@ -37,40 +38,43 @@ std::optional<KubeCtl::Contexts> KubeCtl::parseContexts(const QString& output) {
 void KubeCtl::getContexts(std::function<void(const QStringList&, const QString&)> completion) {
     std::shared_ptr<Shell> shell = makeShell();
     const ConsoleRef console(mainWindowConsole());
-    shell->runAsync({QStringLiteral("kubectl"), QStringLiteral("config"), QStringLiteral("view"),
-                     contextsTemplateArgument()},
-                    false, console, [console, completion](const QString& output, const std::optional<QString>& error) {
-                        if (error)
-                            postConsoleError(
-                                QString(),
-                                makeConsoleError(QStringLiteral("No contexts could be loaded.  Please ensure you have "
-                                                                "access and try again. \n\nGot error: ") +
-                                                 *error),
-                                console);
-                        const std::optional<Contexts> contexts = parseContexts(output);
-                        if (!contexts) {
-                            postConsoleError(QString(),
-                                             makeConsoleError(QStringLiteral(
-                                                 "No contexts could be found when running `kubectl config view`.  "
-                                                 "Please ensure you have access to a context and try again.")),
-                                             console);
-                            return;
-                        }
-                        if (completion)
-                            completion(contexts->names, contexts->current);
-                    });
+    shell->runAsync(
+        {QStringLiteral("kubectl"), QStringLiteral("config"), QStringLiteral("view"),
+         contextsTemplateArgument()},
+        false, console, [console, completion](const QString& output, const std::optional<QString>& error) {
+            if (error)
+                postConsoleError(
+                    QString(),
+                    makeConsoleError(QStringLiteral("No contexts could be loaded.  Please ensure you have "
+                                                    "access and try again. \n\nGot error: ") +
+                                     *error),
+                    console);
+            const std::optional<Contexts> contexts = parseContexts(output);
+            if (!contexts) {
+                postConsoleError(QString(),
+                                 makeConsoleError(QStringLiteral(
+                                     "No contexts could be found when running `kubectl config view`.  "
+                                     "Please ensure you have access to a context and try again.")),
+                                 console);
+                return;
+            }
+            if (completion)
+                completion(contexts->names, contexts->current);
+        });
 }
 
 void KubeCtl::getNamespaces(std::function<void(const QStringList&)> completion) {
     makeShell()->runAsync(
-        {QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("ns"), namespacesTemplateArgument()}, true,
-        {}, [completion](const QString& output, const std::optional<QString>& error) {
+        {QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("ns"),
+         namespacesTemplateArgument()},
+        true, {}, [completion](const QString& output, const std::optional<QString>& error) {
             if (error)
-                postConsoleError(QString(),
-                                 makeConsoleError(QStringLiteral("No namespaces could be loaded.  Please ensure you "
-                                                                 "have access and try again. \n\nGot error: ") +
-                                                  *error),
-                                 {});
+                postConsoleError(
+                    QString(),
+                    makeConsoleError(QStringLiteral("No namespaces could be loaded.  Please ensure you "
+                                                    "have access and try again. \n\nGot error: ") +
+                                     *error),
+                    {});
             if (completion)
                 completion(splitSkippingEmpty(output, QLatin1Char(' ')));
         });
@@ -79,20 +83,21 @@ void KubeCtl::getNamespaces(std::function<void(const QStringList&)> completion) 
 void KubeCtl::useContext(const QString& name, std::function<void(bool)> completion) {
     if (name.isEmpty())
         return;
-    makeShell()->runAsync({QStringLiteral("kubectl"), QStringLiteral("config"), QStringLiteral("use-context"), name},
-                          false, {}, [name, completion](const QString&, const std::optional<QString>& error) {
-                              if (error) {
-                                  postLoadFailure(QStringLiteral("Context "), name, *error);
-                                  if (completion)
-                                      completion(false);
-                                  return;
-                              }
-                              dispatchMainAsync([name, completion] {
-                                  AppState::shared().appContext = name;
-                                  if (completion)
-                                      completion(true);
-                              });
-                          });
+    makeShell()->runAsync(
+        {QStringLiteral("kubectl"), QStringLiteral("config"), QStringLiteral("use-context"), name}, false, {},
+        [name, completion](const QString&, const std::optional<QString>& error) {
+            if (error) {
+                postLoadFailure(QStringLiteral("Context "), name, *error);
+                if (completion)
+                    completion(false);
+                return;
+            }
+            dispatchMainAsync([name, completion] {
+                AppState::shared().appContext = name;
+                if (completion)
+                    completion(true);
+            });
+        });
 }
 
 void KubeCtl::setNamespace(const QString& name, std::function<void(bool)> completion) {

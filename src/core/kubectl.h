@@ -21,7 +21,8 @@ public:
 
     virtual std::shared_ptr<Shell> makeShell() const;
     // Completion on a "shellQueue" worker: the context names and the current context.
-    virtual void getContexts(std::function<void(const QStringList& contexts, const QString& current)> completion);
+    virtual void
+    getContexts(std::function<void(const QStringList& contexts, const QString& current)> completion);
     // Completion on a "shellQueue" worker, always, with an empty list when nothing was listed.
     virtual void getNamespaces(std::function<void(const QStringList& namespaces)> completion);
     // Success completes on the main queue after appContext was written; failure on a worker.

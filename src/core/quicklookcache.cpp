@@ -23,14 +23,16 @@ QuickLookCache::QuickLookCache(QString cacheDirectory)
     : cacheDirectory(std::move(cacheDirectory)) {}
 
 QString QuickLookCache::fileName(const QString& currentNamespace, const QString& name) {
-    return encodedComponent(currentNamespace) + QLatin1Char('-') + encodedComponent(name) + QStringLiteral(".yaml");
+    return encodedComponent(currentNamespace) + QLatin1Char('-') + encodedComponent(name) +
+           QStringLiteral(".yaml");
 }
 
 QString QuickLookCache::filePath(const QString& currentNamespace, const QString& name) const {
     return cacheDirectory + QLatin1Char('/') + fileName(currentNamespace, name);
 }
 
-std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const QString& text, bool ownerOnly) {
+std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const QString& text,
+                                                      bool ownerOnly) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
@@ -46,18 +48,19 @@ std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const
     return std::nullopt;
 }
 
-std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace, const QString& resourceName,
-                                                     const QString& name, const ShellFactory& makeShell) {
+std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
+                                                     const QString& resourceName, const QString& name,
+                                                     const ShellFactory& makeShell) {
     const QString path = filePath(currentNamespace, name);
     const Clock::time_point present = now();
-    if (const auto fetched = cacheTimes.constFind(path); fetched != cacheTimes.constEnd() &&
-                                                         present - *fetched <= reuseInterval)
+    if (const auto fetched = cacheTimes.constFind(path);
+        fetched != cacheTimes.constEnd() && present - *fetched <= reuseInterval)
         return path;
 
     std::shared_ptr<Shell> shell = makeShell();
     const CommandResult result =
-        shell->runSync({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"), currentNamespace,
-                        resourceName, name, QStringLiteral("-o"), QStringLiteral("yaml")},
+        shell->runSync({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
+                        currentNamespace, resourceName, name, QStringLiteral("-o"), QStringLiteral("yaml")},
                        false, {});
     if (result.error)
         return std::nullopt;
@@ -66,14 +69,16 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
     const QString text = secret ? SecretYamlMask::masked(result.output) : result.output;
     if (const std::optional<QString> error = writeCacheFile(path, text, secret)) {
         // The date is only taken for a file that holds this fetch, so the next request tries again.
-        postConsoleError(QString(), makeConsoleError(QStringLiteral("Unable to write cache file: ") + *error), {});
+        postConsoleError(QString(), makeConsoleError(QStringLiteral("Unable to write cache file: ") + *error),
+                         {});
         return std::nullopt;
     }
     cacheTimes.insert(path, present);
     return path;
 }
 
-std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace, const QString& resourceName,
-                                                     const QString& name, const KubeCtl& kubeCtl) {
+std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
+                                                     const QString& resourceName, const QString& name,
+                                                     const KubeCtl& kubeCtl) {
     return quickLookFile(currentNamespace, resourceName, name, [&kubeCtl] { return kubeCtl.makeShell(); });
 }

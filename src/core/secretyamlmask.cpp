@@ -21,7 +21,9 @@ int indentOf(const QString& line) {
     return count;
 }
 
-bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
+bool isBlank(const QString& line) {
+    return line.trimmed().isEmpty();
+}
 
 QString stripTrailingBlanks(QString text) {
     while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
@@ -110,20 +112,46 @@ std::optional<QString> decodeQuoted(const QString& first, const QStringList& res
                 const QChar e = line.at(at + 1);
                 at += 2;
                 switch (e.unicode()) {
-                case '0': piece += QChar(0); break;
-                case 'a': piece += QChar(7); break;
-                case 'b': piece += QChar(8); break;
+                case '0':
+                    piece += QChar(0);
+                    break;
+                case 'a':
+                    piece += QChar(7);
+                    break;
+                case 'b':
+                    piece += QChar(8);
+                    break;
                 case 't':
-                case '\t': piece += QLatin1Char('\t'); break;
-                case 'n': piece += QLatin1Char('\n'); break;
-                case 'v': piece += QChar(11); break;
-                case 'f': piece += QChar(12); break;
-                case 'r': piece += QLatin1Char('\r'); break;
-                case 'e': piece += QChar(27); break;
-                case 'N': piece += QChar(0x85); break;
-                case '_': piece += QChar(0xA0); break;
-                case 'L': piece += QChar(0x2028); break;
-                case 'P': piece += QChar(0x2029); break;
+                case '\t':
+                    piece += QLatin1Char('\t');
+                    break;
+                case 'n':
+                    piece += QLatin1Char('\n');
+                    break;
+                case 'v':
+                    piece += QChar(11);
+                    break;
+                case 'f':
+                    piece += QChar(12);
+                    break;
+                case 'r':
+                    piece += QLatin1Char('\r');
+                    break;
+                case 'e':
+                    piece += QChar(27);
+                    break;
+                case 'N':
+                    piece += QChar(0x85);
+                    break;
+                case '_':
+                    piece += QChar(0xA0);
+                    break;
+                case 'L':
+                    piece += QChar(0x2028);
+                    break;
+                case 'P':
+                    piece += QChar(0x2029);
+                    break;
                 case 'x':
                 case 'u':
                 case 'U': {
@@ -136,7 +164,9 @@ std::optional<QString> decodeQuoted(const QString& first, const QStringList& res
                     piece += QString::fromUcs4(&point, 1);
                     break;
                 }
-                default: piece += e; break; // \" \\ \/ and "\ "
+                default:
+                    piece += e;
+                    break; // \" \\ \/ and "\ "
                 }
                 continue;
             }
@@ -208,8 +238,9 @@ std::optional<QString> decodeBlock(const QString& header, const QStringList& res
                 ++emptyLines;
                 continue;
             }
-            const Kind kind = (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t')) ? Kind::More
-                                                                                                   : Kind::Normal;
+            const Kind kind = (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))
+                                  ? Kind::More
+                                  : Kind::Normal;
             if (previous == Kind::None)
                 body += QString(emptyLines, QLatin1Char('\n'));
             else if (previous == Kind::Normal && kind == Kind::Normal)
@@ -343,13 +374,14 @@ QStringList maskEntries(const QStringList& lines, SizeOf sizeOf,
             out += entry;
         } else {
             // A value that cannot be read is still hidden; its size is then that of its text.
-            const qsizetype bytes = value ? byteSize(*value, sizeOf) : entry.join(QLatin1Char('\n')).toUtf8().size();
+            const qsizetype bytes =
+                value ? byteSize(*value, sizeOf) : entry.join(QLatin1Char('\n')).toUtf8().size();
             const QString indent(entryIndent, QLatin1Char(' '));
             if (keyText.isEmpty())
                 out << indent + SecretYamlMask::maskText(bytes);
             else if (complexKey)
-                out << indent + QStringLiteral("? ") + keyText << indent + QStringLiteral(": ") +
-                                                                       SecretYamlMask::maskText(bytes);
+                out << indent + QStringLiteral("? ") + keyText
+                    << indent + QStringLiteral(": ") + SecretYamlMask::maskText(bytes);
             else
                 out << indent + keyText + QStringLiteral(": ") + SecretYamlMask::maskText(bytes);
         }
@@ -403,7 +435,8 @@ bool SecretYamlMask::isSecret(const QString& yaml) {
 }
 
 QString SecretYamlMask::maskText(qsizetype bytes) {
-    return bytes == 1 ? QStringLiteral("\"<hidden: 1 byte>\"") : QStringLiteral("\"<hidden: %1 bytes>\"").arg(bytes);
+    return bytes == 1 ? QStringLiteral("\"<hidden: 1 byte>\"")
+                      : QStringLiteral("\"<hidden: %1 bytes>\"").arg(bytes);
 }
 
 QString SecretYamlMask::masked(const QString& yaml) {

@@ -4,8 +4,8 @@
 #include "core/utilities.h"
 
 #include <QEventLoop>
-#include <QMutexLocker>
 #include <QHash>
+#include <QMutexLocker>
 #include <QStringDecoder>
 #include <cstdio>
 
@@ -20,14 +20,6 @@ quint64 lastStreamId = 0;
 QHash<quint64, QProcess*>& streamRegistry() {
     static QHash<quint64, QProcess*> registry;
     return registry;
-}
-
-std::optional<QString> decodeUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 // The child lives in its worker's thread: terminate it there, through its event loop.
@@ -48,7 +40,9 @@ void setKubectlExecutablePath(const QString& path) {
     kubectlPath = path;
 }
 
-std::shared_ptr<Shell> Shell::create() { return std::shared_ptr<Shell>(new Shell()); }
+std::shared_ptr<Shell> Shell::create() {
+    return std::shared_ptr<Shell>(new Shell());
+}
 
 Shell::Shell()
     : environment(QProcessEnvironment::systemEnvironment()) {
@@ -107,7 +101,8 @@ CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, Co
     return {output ? output->trimmed() : QString(), error};
 }
 
-void Shell::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion) {
+void Shell::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console,
+                     Completion completion) {
     std::shared_ptr<Shell> self = shared_from_this();
     dispatchMainAsync([self, arguments, logToConsole, console, completion = std::move(completion)] {
         ConsoleRef resolved = console ? console : ConsoleRef(mainWindowConsole());
@@ -158,20 +153,22 @@ void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
             process.setArguments(arguments);
 
             // Handlers hold the Shell weakly: once it is released, data that arrives is ignored.
-            QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [&process, weak, onChunk] {
-                const QByteArray data = process.readAllStandardOutput();
-                if (data.isEmpty() || weak.expired())
-                    return;
-                if (const auto text = decodeUtf8(data))
-                    onChunk(*text, std::nullopt);
-            });
-            QObject::connect(&process, &QProcess::readyReadStandardError, &process, [&process, weak, onChunk] {
-                const QByteArray data = process.readAllStandardError();
-                if (data.isEmpty() || weak.expired())
-                    return;
-                if (const auto text = decodeUtf8(data))
-                    onChunk(QString(), *text);
-            });
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                             [&process, weak, onChunk] {
+                                 const QByteArray data = process.readAllStandardOutput();
+                                 if (data.isEmpty() || weak.expired())
+                                     return;
+                                 if (const auto text = decodeUtf8(data))
+                                     onChunk(*text, std::nullopt);
+                             });
+            QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                             [&process, weak, onChunk] {
+                                 const QByteArray data = process.readAllStandardError();
+                                 if (data.isEmpty() || weak.expired())
+                                     return;
+                                 if (const auto text = decodeUtf8(data))
+                                     onChunk(QString(), *text);
+                             });
             QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
 
             {

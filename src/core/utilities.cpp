@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <cmath>
@@ -66,8 +67,10 @@ bool Glob::matches(const QString& name) const {
 }
 
 const QString& linkDetectionPattern() {
-    static const QString pattern = QStringLiteral("(?xi)\n") +
-        QString::fromUtf8(R"RE((?:(?:https?|ftp):\/\/|\b(?:[a-z\d]+\.))(?:(?:[^\s()<>]+|\((?:[^\s()<>]+|(?:\([^\s()<>]+\)))?\))+(?:\((?:[^\s()<>]+|(?:\(?:[^\s()<>]+\)))?\)|[^\s`!()\[\]{};:'".,<>?«»“”‘’]))?)RE");
+    static const QString pattern =
+        QStringLiteral("(?xi)\n") +
+        QString::fromUtf8(
+            R"RE((?:(?:https?|ftp):\/\/|\b(?:[a-z\d]+\.))(?:(?:[^\s()<>]+|\((?:[^\s()<>]+|(?:\([^\s()<>]+\)))?\))+(?:\((?:[^\s()<>]+|(?:\(?:[^\s()<>]+\)))?\)|[^\s`!()\[\]{};:'".,<>?«»“”‘’]))?)RE");
     return pattern;
 }
 
@@ -83,6 +86,14 @@ QList<TextLink> detectLinks(const QString& text) {
         links.append({match.capturedStart(), match.capturedLength(), match.captured()});
     }
     return links;
+}
+
+std::optional<QString> decodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString expandingTildeInPath(const QString& path) {
@@ -105,7 +116,9 @@ QString expandingTildeInPath(const QString& path) {
     return home + rest;
 }
 
-ConsoleError makeConsoleError(const QString& text) { return {QStringLiteral("Console"), -1, text}; }
+ConsoleError makeConsoleError(const QString& text) {
+    return {QStringLiteral("Console"), -1, text};
+}
 
 std::optional<QString> applicationSupportDirectory(const QStringList& pathComponents,
                                                    const std::function<void(const QString&)>& onCreate) {
@@ -135,8 +148,8 @@ QStringList directoryContents(const QString& folder) {
     if (!dir.exists())
         return {};
     QStringList paths;
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Unsorted);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& name : names)
         paths.append(dir.filePath(name));
     return paths;

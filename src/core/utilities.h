@@ -20,8 +20,8 @@ public:
     std::optional<QDateTime> dateFromString(const QString& text) const;
 
 private:
-    QRegularExpression shape_{QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(Z|z|([+-])(\d{2}):?(\d{2}))$)")};
+    QRegularExpression shape_{
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(Z|z|([+-])(\d{2}):?(\d{2}))$)")};
 };
 const IsoDateFormatter& isoDateFormatter();
 
@@ -50,6 +50,9 @@ struct TextLink {
 // The console's link detection, with its fixed expression.
 QList<TextLink> detectLinks(const QString& text);
 const QString& linkDetectionPattern();
+
+// The bytes as UTF-8 text; none when they are not valid UTF-8.
+std::optional<QString> decodeUtf8(const QByteArray& bytes);
 
 // A leading "~" or "~user" becomes that user's home folder.
 QString expandingTildeInPath(const QString& path);

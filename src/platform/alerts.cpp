@@ -52,7 +52,9 @@ QDialog* makeAccessoryAlert(QWidget* window, const QString& message, const QStri
 }
 } // namespace
 
-void setMainWindowResolver(std::function<QWidget*()> resolver) { resolverSlot() = std::move(resolver); }
+void setMainWindowResolver(std::function<QWidget*()> resolver) {
+    resolverSlot() = std::move(resolver);
+}
 
 QWidget* mainWindowWidget() {
     const auto& resolver = resolverSlot();
@@ -60,15 +62,15 @@ QWidget* mainWindowWidget() {
 }
 
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
-               const QString& firstButton, const std::optional<QString>& secondButton,
-               QWidget* accessoryView, std::function<void(bool)> completion) {
+               const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
+               std::function<void(bool)> completion) {
     QWidget* window = view ? view->window() : mainWindowWidget();
     if (!window)
         return;
     if (accessoryView) {
         QPushButton* first = nullptr;
-        QDialog* dialog =
-            makeAccessoryAlert(window, message, informativeText, firstButton, secondButton, accessoryView, &first);
+        QDialog* dialog = makeAccessoryAlert(window, message, informativeText, firstButton, secondButton,
+                                             accessoryView, &first);
         dialog->setWindowModality(Qt::WindowModal);
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion](int result) {
             dialog->deleteLater();

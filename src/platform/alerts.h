@@ -14,5 +14,5 @@ QWidget* mainWindowWidget();
 // Returns at once; `completion` runs on the GUI thread with true when the first button was
 // chosen. With no view and no main window nothing is shown and `completion` never runs.
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
-               const QString& firstButton, const std::optional<QString>& secondButton,
-               QWidget* accessoryView, std::function<void(bool)> completion);
+               const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
+               std::function<void(bool)> completion);

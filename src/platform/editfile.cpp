@@ -17,21 +17,15 @@ std::function<void()>& showPreferencesSlot() {
     static std::function<void()> handler;
     return handler;
 }
-
-std::optional<QString> decodeUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 } // namespace
 
 void EditFile::setPreferredEditorCommandProvider(EditorCommandProvider provider) {
     providerSlot() = std::move(provider);
 }
 
-void EditFile::setShowPreferencesHandler(std::function<void()> handler) { showPreferencesSlot() = std::move(handler); }
+void EditFile::setShowPreferencesHandler(std::function<void()> handler) {
+    showPreferencesSlot() = std::move(handler);
+}
 
 std::shared_ptr<EditFile> EditFile::create(QWidget* view, const QString& kubeConfigPath) {
     return std::shared_ptr<EditFile>(new EditFile(view, kubeConfigPath));
@@ -48,7 +42,8 @@ EditFile::EditFile(QWidget* view, const QString& kubeConfigPath)
 
 EditFile::~EditFile() = default;
 
-void EditFile::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion) {
+void EditFile::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console,
+                        Completion completion) {
     Q_UNUSED(logToConsole);
     std::shared_ptr<EditFile> self = shared_from_this();
     auto start = [self, arguments, console, completion = std::move(completion)] {

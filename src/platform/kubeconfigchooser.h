@@ -14,4 +14,5 @@ QFileDialog* makeKubeConfigDialog(bool withTitleField, QLineEdit** titleField, Q
 
 // Runs the panel modally: the chosen path and the title typed (empty without the field), or
 // none when it was cancelled.
-std::optional<std::pair<QString, QString>> chooseKubeConfigFile(bool withTitleField, QWidget* parent = nullptr);
+std::optional<std::pair<QString, QString>> chooseKubeConfigFile(bool withTitleField,
+                                                                QWidget* parent = nullptr);

@@ -17,7 +17,8 @@ AboutController::AboutController(QWidget* parent)
     name->setAlignment(Qt::AlignCenter);
     versionLabel_->setObjectName(QStringLiteral("versionLabel"));
     versionLabel_->setAlignment(Qt::AlignCenter);
-    auto* blurb = new QLabel(QStringLiteral("Look at and operate Kubernetes clusters through kubectl."), this);
+    auto* blurb =
+        new QLabel(QStringLiteral("Look at and operate Kubernetes clusters through kubectl."), this);
     blurb->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
     layout->addWidget(versionLabel_);
@@ -26,5 +27,6 @@ AboutController::AboutController(QWidget* parent)
 }
 
 QString AboutController::versionText(const QString& shortVersion, const QString& build) {
-    return QStringLiteral("Version ") + shortVersion + QStringLiteral(" (Build ") + build + QStringLiteral(")");
+    return QStringLiteral("Version ") + shortVersion + QStringLiteral(" (Build ") + build +
+           QStringLiteral(")");
 }

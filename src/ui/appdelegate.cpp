@@ -25,8 +25,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QUrl>
 #include <cstdio>
 
@@ -62,9 +62,13 @@ AppDelegate::~AppDelegate() {
     setMainWindowResolver({});
 }
 
-AppDelegate* AppDelegate::shared() { return sharedDelegate; }
+AppDelegate* AppDelegate::shared() {
+    return sharedDelegate;
+}
 
-AboutController* AppDelegate::aboutController() const { return aboutController_; }
+AboutController* AppDelegate::aboutController() const {
+    return aboutController_;
+}
 
 std::optional<QString> AppDelegate::createCacheDirectory() {
     const QString folder = applicationCacheDirectory();
@@ -82,7 +86,9 @@ MainWindowGroup* AppDelegate::newDocument() {
     return group;
 }
 
-void AppDelegate::showPreferences() { PreferencesWindowController::showPreferences(); }
+void AppDelegate::showPreferences() {
+    PreferencesWindowController::showPreferences();
+}
 
 void AppDelegate::showAbout() {
     if (!aboutController_)
@@ -100,10 +106,18 @@ QString AppDelegate::feedbackAddress(const QString& base, const QString& shortVe
     return base + QStringLiteral("/feedback/?product_name=Marrowvane&version_number=") + version;
 }
 
-void AppDelegate::openOnlineDocumentation() { openPage(QString::fromUtf8(BuildInfo::documentationUrl)); }
-void AppDelegate::openReportIssue() { openPage(QString::fromUtf8(BuildInfo::issuesUrl)); }
-void AppDelegate::openChangelog() { openPage(QString::fromUtf8(BuildInfo::changelogUrl)); }
-void AppDelegate::openMoreApps() { openPage(QString::fromUtf8(BuildInfo::homeUrl)); }
+void AppDelegate::openOnlineDocumentation() {
+    openPage(QString::fromUtf8(BuildInfo::documentationUrl));
+}
+void AppDelegate::openReportIssue() {
+    openPage(QString::fromUtf8(BuildInfo::issuesUrl));
+}
+void AppDelegate::openChangelog() {
+    openPage(QString::fromUtf8(BuildInfo::changelogUrl));
+}
+void AppDelegate::openMoreApps() {
+    openPage(QString::fromUtf8(BuildInfo::homeUrl));
+}
 
 void AppDelegate::openProvideFeedback() {
     const QString base = QString::fromUtf8(BuildInfo::feedbackBaseUrl);
@@ -131,9 +145,11 @@ bool AppDelegate::applicationShouldTerminate() {
     const auto error = container.save();
     if (!error)
         return true;
-    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Could not save changes while quitting. Quit anyway?"),
+    QMessageBox box(QMessageBox::Warning, QString(),
+                    QStringLiteral("Could not save changes while quitting. Quit anyway?"),
                     QMessageBox::NoButton);
-    box.setInformativeText(QStringLiteral("Quitting now will lose any changes you have made since the last successful save"));
+    box.setInformativeText(
+        QStringLiteral("Quitting now will lose any changes you have made since the last successful save"));
     QPushButton* quit = box.addButton(QStringLiteral("Quit anyway"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(quit);
@@ -165,8 +181,8 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
         if (MainWindowController* current = page())
             current->newWindowForTab();
     });
-    file->addAction(QStringLiteral("New Tab with Kubeconfig..."), QKeySequence(QStringLiteral("Ctrl+Shift+T")), group,
-                    [page] {
+    file->addAction(QStringLiteral("New Tab with Kubeconfig..."),
+                    QKeySequence(QStringLiteral("Ctrl+Shift+T")), group, [page] {
                         if (MainWindowController* current = page())
                             current->newWindowForTabWithConfig();
                     });
@@ -177,23 +193,26 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
     QAction* preferences = file->addAction(QStringLiteral("Preferences..."), QKeySequence::Preferences, this,
                                            [this] { showPreferences(); });
     preferences->setMenuRole(QAction::PreferencesRole);
-    QAction* quit = file->addAction(QStringLiteral("Quit Marrowvane"), QKeySequence::Quit, this, [this] { terminate(); });
+    QAction* quit =
+        file->addAction(QStringLiteral("Quit Marrowvane"), QKeySequence::Quit, this, [this] { terminate(); });
     quit->setMenuRole(QAction::QuitRole);
 
     const auto table = [split]() -> SharedContentViewController* {
         KubeSplitViewController* current = split();
-        return current && current->primaryContentController() ? current->primaryContentController()->selectedTable()
-                                                              : nullptr;
+        return current && current->primaryContentController()
+                   ? current->primaryContentController()->selectedTable()
+                   : nullptr;
     };
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->addAction(QStringLiteral("Copy Name"), group, [table] {
         if (SharedContentViewController* current = table())
             current->copyName();
     });
-    edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")), group, [table] {
-        if (SharedContentViewController* current = table())
-            current->editConfiguration();
-    });
+    edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")), group,
+                    [table] {
+                        if (SharedContentViewController* current = table())
+                            current->editConfiguration();
+                    });
     edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group, [table] {
         if (SharedContentViewController* current = table())
             current->deleteResources();
@@ -235,13 +254,16 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
     });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    const auto addPage = [this, help](const QString& title, const char* address, void (AppDelegate::*open)()) {
+    const auto addPage = [this, help](const QString& title, const char* address,
+                                      void (AppDelegate::*open)()) {
         QAction* action = help->addAction(title, this, open);
         action->setEnabled(address[0] != '\0');
     };
-    addPage(QStringLiteral("Online Documentation"), BuildInfo::documentationUrl, &AppDelegate::openOnlineDocumentation);
+    addPage(QStringLiteral("Online Documentation"), BuildInfo::documentationUrl,
+            &AppDelegate::openOnlineDocumentation);
     addPage(QStringLiteral("Report an Issue"), BuildInfo::issuesUrl, &AppDelegate::openReportIssue);
-    addPage(QStringLiteral("Provide Feedback"), BuildInfo::feedbackBaseUrl, &AppDelegate::openProvideFeedback);
+    addPage(QStringLiteral("Provide Feedback"), BuildInfo::feedbackBaseUrl,
+            &AppDelegate::openProvideFeedback);
     addPage(QStringLiteral("Change Log"), BuildInfo::changelogUrl, &AppDelegate::openChangelog);
     addPage(QStringLiteral("More Apps"), BuildInfo::homeUrl, &AppDelegate::openMoreApps);
     help->addSeparator();

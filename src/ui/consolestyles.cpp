@@ -51,14 +51,14 @@ const QTextCharFormat& consoleFormat(ConsoleStyle style) {
         base.setFont(consoleFont());
         QHash<int, QTextCharFormat> all;
         all.insert(int(ConsoleStyle::Base), base);
-        all.insert(int(ConsoleStyle::Timestamp),
-                   deriveConsoleStyle(base, QStringLiteral("solarized-base2"), QStringLiteral("solarized-blue")));
-        all.insert(int(ConsoleStyle::Separator),
-                   deriveConsoleStyle(base, QStringLiteral("solarized-blue"), QStringLiteral("solarized-base03")));
-        all.insert(int(ConsoleStyle::Text),
-                   deriveConsoleStyle(base, QStringLiteral("solarized-base2"), QStringLiteral("solarized-base03")));
-        all.insert(int(ConsoleStyle::Error),
-                   deriveConsoleStyle(base, QStringLiteral("solarized-red"), QStringLiteral("solarized-base03")));
+        all.insert(int(ConsoleStyle::Timestamp), deriveConsoleStyle(base, QStringLiteral("solarized-base2"),
+                                                                    QStringLiteral("solarized-blue")));
+        all.insert(int(ConsoleStyle::Separator), deriveConsoleStyle(base, QStringLiteral("solarized-blue"),
+                                                                    QStringLiteral("solarized-base03")));
+        all.insert(int(ConsoleStyle::Text), deriveConsoleStyle(base, QStringLiteral("solarized-base2"),
+                                                               QStringLiteral("solarized-base03")));
+        all.insert(int(ConsoleStyle::Error), deriveConsoleStyle(base, QStringLiteral("solarized-red"),
+                                                                QStringLiteral("solarized-base03")));
         QTextCharFormat link =
             deriveConsoleStyle(base, QStringLiteral("solarized-blue"), QStringLiteral("solarized-base03"));
         link.setFontUnderline(true);

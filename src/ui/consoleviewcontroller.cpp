@@ -71,7 +71,9 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     layout->addLayout(bar);
 }
 
-void ConsoleViewController::clearLogs() { consoleTextView_->clear(); }
+void ConsoleViewController::clearLogs() {
+    consoleTextView_->clear();
+}
 
 void ConsoleViewController::controlTextDidEndEditing() {
     model_->commandHistoryCursor = 0;
@@ -82,7 +84,8 @@ void ConsoleViewController::controlTextDidEndEditing() {
     // A line of blanks gives no words: running an empty list would print the application's
     // whole environment, secrets included, into the console.
     if (!words.isEmpty() && kubeCtl_)
-        kubeCtl_->makeShell()->runAsync(words, true, {}, [](const QString&, const std::optional<QString>&) {});
+        kubeCtl_->makeShell()->runAsync(words, true, {},
+                                        [](const QString&, const std::optional<QString>&) {});
     commandEntryTextField_->clear();
 }
 

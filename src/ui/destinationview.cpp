@@ -121,8 +121,9 @@ void DestinationView::createFromDroppedFiles(const QMimeData* mimeData) {
         return;
     // The drop has ended by the time the user answers; the view may be gone by then.
     QPointer<DestinationView> self(this);
-    showAlert(parentWidget() ? parentWidget() : this, QStringLiteral("Confirm Create"), confirmationText(accepted),
-              QStringLiteral("Create"), QStringLiteral("Cancel"), nullptr, [self, accepted](bool create) {
+    showAlert(parentWidget() ? parentWidget() : this, QStringLiteral("Confirm Create"),
+              confirmationText(accepted), QStringLiteral("Create"), QStringLiteral("Cancel"), nullptr,
+              [self, accepted](bool create) {
                   if (create && self && self->createResources)
                       self->createResources(accepted);
               });

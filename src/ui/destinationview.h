@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <functional>
 
-
 class QMimeData;
 
 // The drop target for YAML files over a window's resource tables: it holds the tables (its

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QHash>
 
-static void loadImageResources() { Q_INIT_RESOURCE(icons); }
+static void loadImageResources() {
+    Q_INIT_RESOURCE(icons);
+}
 
 QIcon namedImage(const QString& name) {
     static const bool loaded = (loadImageResources(), true); // the resources live in a static library

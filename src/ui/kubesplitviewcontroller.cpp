@@ -37,14 +37,14 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     // YAML files dropped on the tables create resources.
     auto* drop = new DestinationView;
     drop->setContentView(primaryContentController_);
-    drop->createResources = [host = QPointer<PrimaryContentController>(primaryContentController_)](
-                                const QList<QUrl>& urls) {
-        QStringList paths;
-        for (const QUrl& url : urls)
-            paths.append(url.toLocalFile());
-        if (host)
-            host->createResources(paths);
-    };
+    drop->createResources =
+        [host = QPointer<PrimaryContentController>(primaryContentController_)](const QList<QUrl>& urls) {
+            QStringList paths;
+            for (const QUrl& url : urls)
+                paths.append(url.toLocalFile());
+            if (host)
+                host->createResources(paths);
+        };
     podconsoleSplitItem_->setTablesWidget(drop);
     connect(this, &KubeSplitViewController::resetAllTabsRequested, primaryContentController_,
             &PrimaryContentController::resetAllTabs);
@@ -176,17 +176,18 @@ void KubeSplitViewController::fillNamespacePopup(const QStringList& namespaces,
             popup->setCurrentIndex(popup->findText(name, Qt::MatchExactly));
         selectNamespace(name);
     };
-    if (preferred && (namespaces.contains(*preferred) || (*preferred == KubeCtl::allNamespaces() &&
-                                                          !namespaces.isEmpty()))) {
+    if (preferred && (namespaces.contains(*preferred) ||
+                      (*preferred == KubeCtl::allNamespaces() && !namespaces.isEmpty()))) {
         choose(*preferred);
     } else if (!namespaces.isEmpty()) {
         choose(namespaces.first());
     } else {
-        postConsoleError(QString(),
-                         makeConsoleError(QStringLiteral(
-                             "No namespaces could be found.  Please ensure you have a valid connection to the "
-                             "server and then select the menu item `Cluster: Reload Namespace`.")),
-                         {});
+        postConsoleError(
+            QString(),
+            makeConsoleError(QStringLiteral(
+                "No namespaces could be found.  Please ensure you have a valid connection to the "
+                "server and then select the menu item `Cluster: Reload Namespace`.")),
+            {});
         Q_EMIT resetAllTabsRequested();
     }
     if (popup)

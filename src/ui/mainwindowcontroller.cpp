@@ -60,7 +60,9 @@ MainWindowController::MainWindowController(QWidget* parent)
 
 MainWindowController::~MainWindowController() = default;
 
-MainWindowController* MainWindowController::mainWindowController() { return mainPage().data(); }
+MainWindowController* MainWindowController::mainWindowController() {
+    return mainPage().data();
+}
 
 MainWindowGroup* MainWindowController::group() const {
     for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
@@ -96,7 +98,9 @@ MainWindowController* MainWindowController::addTab(const std::optional<QString>&
     return controller;
 }
 
-void MainWindowController::newWindowForTab() { addTab(std::nullopt, std::nullopt); }
+void MainWindowController::newWindowForTab() {
+    addTab(std::nullopt, std::nullopt);
+}
 
 void MainWindowController::newWindowForTabWithConfig() {
     const auto chosen = chooseKubeConfigFile(true, window());
@@ -109,7 +113,9 @@ void MainWindowController::windowDidBecomeMain() {
     syncKubectlContext();
 }
 
-void MainWindowController::windowWillClose() { saveWindowFrame(); }
+void MainWindowController::windowWillClose() {
+    saveWindowFrame();
+}
 
 void MainWindowController::syncKubectlContext() {
     AppState& app = AppState::shared();

@@ -62,11 +62,12 @@ void MainWindowGroup::addTabbedWindow(MainWindowController* controller, MainWind
     const int afterIndex = after ? tabs_->indexOf(after) : -1;
     const int index = afterIndex >= 0 ? afterIndex + 1 : tabs_->count();
     tabs_->insertTab(index, controller, controller->tabTitle());
-    connect(controller, &MainWindowController::tabTitleChanged, this, [this, controller](const QString& title) {
-        const int at = tabs_->indexOf(controller);
-        if (at >= 0)
-            tabs_->setTabText(at, title);
-    });
+    connect(controller, &MainWindowController::tabTitleChanged, this,
+            [this, controller](const QString& title) {
+                const int at = tabs_->indexOf(controller);
+                if (at >= 0)
+                    tabs_->setTabText(at, title);
+            });
     connect(controller, &QWidget::windowTitleChanged, this, &MainWindowGroup::updateTitle);
     tabs_->setCurrentIndex(index);
     show();

@@ -131,8 +131,10 @@ void PrimaryContentController::createFromFileDialog() {
 
 QStringList PrimaryContentController::createArguments(const QString& context, const QString& nameSpace,
                                                       const QStringList& paths) {
-    return {QStringLiteral("kubectl"), QStringLiteral("create"), QStringLiteral("--context"), context,
-            QStringLiteral("-n"), nameSpace, QStringLiteral("-R"), QStringLiteral("-f"),
+    return {QStringLiteral("kubectl"),   QStringLiteral("create"),
+            QStringLiteral("--context"), context,
+            QStringLiteral("-n"),        nameSpace,
+            QStringLiteral("-R"),        QStringLiteral("-f"),
             paths.join(QLatin1Char(','))};
 }
 
@@ -140,7 +142,8 @@ void PrimaryContentController::createResources(const QStringList& paths) {
     KubeSplitViewController* split = kubeSplitViewController();
     if (!split)
         return;
-    std::printf("Creating\n%s %s\n", qPrintable(split->currentNamespace), qPrintable(paths.join(QLatin1Char(' '))));
+    std::printf("Creating\n%s %s\n", qPrintable(split->currentNamespace),
+                qPrintable(paths.join(QLatin1Char(' '))));
     std::fflush(stdout);
     ConsoleRef console(split->consoleController() ? split->consoleController()->console() : nullptr);
     QPointer<PrimaryContentController> weak(this);

@@ -47,7 +47,8 @@ public:
     void createFromFileDialog();
     void createResources(const QStringList& paths);
     // The arguments of a create of these paths in the window's context and namespace.
-    static QStringList createArguments(const QString& context, const QString& nameSpace, const QStringList& paths);
+    static QStringList createArguments(const QString& context, const QString& nameSpace,
+                                       const QStringList& paths);
 
 private:
     QWidget* addTable(const QString& kind, const QString& title);

@@ -1,7 +1,6 @@
 #include "ui/quicklookpanel.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -11,6 +10,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QuickLookPanel::QuickLookPanel(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -73,7 +73,9 @@ QuickLookPanel* QuickLookPanel::sharedPreviewPanel() {
     return shared;
 }
 
-QuickLookDataSource* QuickLookPanel::liveSource() const { return owner_ ? source_ : nullptr; }
+QuickLookDataSource* QuickLookPanel::liveSource() const {
+    return owner_ ? source_ : nullptr;
+}
 
 void QuickLookPanel::setDataSource(QObject* owner, QuickLookDataSource* source) {
     if (owner_)
@@ -113,10 +115,16 @@ void QuickLookPanel::setCurrentPreviewItemIndex(int index) {
     reloadData();
 }
 
-void QuickLookPanel::showNext() { setCurrentPreviewItemIndex(index_ + 1); }
-void QuickLookPanel::showPrevious() { setCurrentPreviewItemIndex(index_ - 1); }
+void QuickLookPanel::showNext() {
+    setCurrentPreviewItemIndex(index_ + 1);
+}
+void QuickLookPanel::showPrevious() {
+    setCurrentPreviewItemIndex(index_ - 1);
+}
 
-QString QuickLookPanel::currentText() const { return textView_->toPlainText(); }
+QString QuickLookPanel::currentText() const {
+    return textView_->toPlainText();
+}
 
 void QuickLookPanel::showCurrentItem() {
     std::optional<QuickLookItem> item;
@@ -155,7 +163,8 @@ bool QuickLookPanel::handleKey(QKeyEvent* event) {
 }
 
 bool QuickLookPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == textView_ && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+    if (watched == textView_ && event->type() == QEvent::KeyPress &&
+        handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

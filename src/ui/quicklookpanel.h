@@ -25,7 +25,7 @@ public:
     // nothing. Setting a data source starts again at its first item.
     void setDataSource(QObject* owner, QuickLookDataSource* source);
     template <typename T>
-        requires std::is_base_of_v<QObject, T> && std::is_base_of_v<QuickLookDataSource, T>
+    requires std::is_base_of_v<QObject, T> && std::is_base_of_v<QuickLookDataSource, T>
     void setDataSource(T* source) {
         setDataSource(static_cast<QObject*>(source), static_cast<QuickLookDataSource*>(source));
     }

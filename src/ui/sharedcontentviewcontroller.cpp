@@ -71,7 +71,8 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
 
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
     contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName);
-    contextMenu_->addAction(QStringLiteral("Quick Look"), this, &SharedContentViewController::showQuickLookPanel);
+    contextMenu_->addAction(QStringLiteral("Quick Look"), this,
+                            &SharedContentViewController::showQuickLookPanel);
     contextMenu_->addAction(QStringLiteral("Edit"), this, &SharedContentViewController::editConfiguration);
     contextMenu_->addAction(QStringLiteral("Delete"), this, &SharedContentViewController::deleteResources);
     contextMenu_->addSeparator();
@@ -138,9 +139,9 @@ void SharedContentViewController::editConfiguration() {
     if (!item)
         return;
     const KubeWindowState& state = controller_->windowState();
-    const QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("edit"), QStringLiteral("-n"),
-                                state.windowNamespace(), controller_->resourceName, item->name,
-                                QStringLiteral("-o"), QStringLiteral("yaml")};
+    const QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("edit"),    QStringLiteral("-n"),
+                                state.windowNamespace(),   controller_->resourceName, item->name,
+                                QStringLiteral("-o"),      QStringLiteral("yaml")};
     QPointer<ResourceTableController> table(controller_);
     EditFile::create(this, state.windowKubeConfigPath())
         ->runAsync(arguments, true, {}, [table](const QString&, const std::optional<QString>&) {
@@ -154,7 +155,9 @@ void SharedContentViewController::showQuickLookPanel() {
     panel->makeKeyAndOrderFront();
 }
 
-int SharedContentViewController::numberOfPreviewItems() { return int(selectedRows().size()); }
+int SharedContentViewController::numberOfPreviewItems() {
+    return int(selectedRows().size());
+}
 
 std::optional<QuickLookItem> SharedContentViewController::previewItemAtIndex(int index) {
     const QList<int> rows = selectedRows();
@@ -164,8 +167,8 @@ std::optional<QuickLookItem> SharedContentViewController::previewItemAtIndex(int
     if (!item)
         return std::nullopt;
     const KubeWindowState& state = controller_->windowState();
-    const auto file = quickLookCache_.quickLookFile(state.windowNamespace(), controller_->resourceName, item->name,
-                                                    state.windowKubeCtl());
+    const auto file = quickLookCache_.quickLookFile(state.windowNamespace(), controller_->resourceName,
+                                                    item->name, state.windowKubeCtl());
     if (!file)
         return std::nullopt;
     return QuickLookItem{*file, QuickLookCache::fileName(state.windowNamespace(), item->name)};

@@ -36,7 +36,8 @@ SidebarController::SidebarController(QWidget* parent)
         }
     }
     sidebarOutlineView_->expandAll();
-    connect(sidebarOutlineView_, &QTreeWidget::itemSelectionChanged, this, &SidebarController::showSelectedResource);
+    connect(sidebarOutlineView_, &QTreeWidget::itemSelectionChanged, this,
+            &SidebarController::showSelectedResource);
 }
 
 void SidebarController::selectRow(int row) {

@@ -8,14 +8,16 @@
 FakeCluster::FakeCluster(QString seed)
     : seed_(std::move(seed)) {}
 
-FakeCluster::~FakeCluster() { stop(); }
+FakeCluster::~FakeCluster() {
+    stop();
+}
 
 bool FakeCluster::start() {
     process_.setProgram(TestPaths::python3());
-    process_.setArguments({TestPaths::fakeClusterDir() + QStringLiteral("/fakecluster.py"), QStringLiteral("--port"),
-                           QStringLiteral("0"), QStringLiteral("--state"), statePath(),
-                           QStringLiteral("--kubeconfig"), kubeconfig(), QStringLiteral("--seed"), seed_,
-                           QStringLiteral("--log"), requestLogPath()});
+    process_.setArguments({TestPaths::fakeClusterDir() + QStringLiteral("/fakecluster.py"),
+                           QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
+                           statePath(), QStringLiteral("--kubeconfig"), kubeconfig(),
+                           QStringLiteral("--seed"), seed_, QStringLiteral("--log"), requestLogPath()});
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
     QByteArray seen;

@@ -21,7 +21,7 @@ public:
     QString statePath() const { return folder_.filePath(QStringLiteral("state.json")); }
     QString requestLogPath() const { return folder_.filePath(QStringLiteral("requests.log")); }
     QString folder() const { return folder_.path(); }
-    QJsonObject state() const;            // the store as the server last wrote it
+    QJsonObject state() const; // the store as the server last wrote it
     QString lastError() const { return error_; }
 
 private:

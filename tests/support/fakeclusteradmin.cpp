@@ -16,9 +16,11 @@ bool fakeClusterAdminPost(int port, const QString& path, const QJsonValue& body)
                                  "method='POST', headers={'Content-Type': 'application/json'})\n"
                                  "urllib.request.urlopen(r).read()\n"),
                   QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
-    python.write(body.isArray() ? QJsonDocument(body.toArray()).toJson() : QJsonDocument(body.toObject()).toJson());
+    python.write(body.isArray() ? QJsonDocument(body.toArray()).toJson()
+                                : QJsonDocument(body.toObject()).toJson());
     python.closeWriteChannel();
-    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
 }
 
 QJsonObject fakeClusterObject(const QString& kind, const QString& name, const QString& ns) {

@@ -9,9 +9,21 @@ QString fromEnv(const char* name, const char* fallback) {
 }
 } // namespace
 
-QString TestPaths::sourceDir() { return fromEnv("MARROWVANE_SOURCE_DIR", MARROWVANE_SOURCE_DIR_DEFAULT); }
-QString TestPaths::appDir() { return fromEnv("MARROWVANE_APP_DIR", MARROWVANE_APP_DIR_DEFAULT); }
-QString TestPaths::python3() { return fromEnv("MARROWVANE_PYTHON3", MARROWVANE_PYTHON3_DEFAULT); }
-QString TestPaths::kubectl() { return appDir() + QStringLiteral("/libexec/marrowvane/kubectl"); }
-QString TestPaths::fakeClusterDir() { return sourceDir() + QStringLiteral("/tests/fakecluster"); }
-QString TestPaths::recorder() { return fakeClusterDir() + QStringLiteral("/kubectl-recorder"); }
+QString TestPaths::sourceDir() {
+    return fromEnv("MARROWVANE_SOURCE_DIR", MARROWVANE_SOURCE_DIR_DEFAULT);
+}
+QString TestPaths::appDir() {
+    return fromEnv("MARROWVANE_APP_DIR", MARROWVANE_APP_DIR_DEFAULT);
+}
+QString TestPaths::python3() {
+    return fromEnv("MARROWVANE_PYTHON3", MARROWVANE_PYTHON3_DEFAULT);
+}
+QString TestPaths::kubectl() {
+    return appDir() + QStringLiteral("/libexec/marrowvane/kubectl");
+}
+QString TestPaths::fakeClusterDir() {
+    return sourceDir() + QStringLiteral("/tests/fakecluster");
+}
+QString TestPaths::recorder() {
+    return fakeClusterDir() + QStringLiteral("/kubectl-recorder");
+}

@@ -28,7 +28,8 @@ public:
     std::optional<QuickLookItem> previewItemAtIndex(int index) override {
         const auto& [resource, name] = objects.at(index);
         const std::optional<QString> file = cache_.quickLookFile("default", resource, name, kubeCtl_);
-        return file ? std::optional<QuickLookItem>(QuickLookItem{*file, QuickLookCache::fileName("default", name)})
+        return file ? std::optional<QuickLookItem>(
+                          QuickLookItem{*file, QuickLookCache::fileName("default", name)})
                     : std::nullopt;
     }
 
@@ -44,8 +45,8 @@ QWidget* tablesWithOverlay() {
     view->setGeometry(window->rect());
     auto* table = new QTableWidget(6, 4);
     table->setHorizontalHeaderLabels({"Name", "Ready", "Status", "Age"});
-    const QStringList names{"api-5c6d7e8f9-klmno", "backup-manual-001-x7k2p", "debug", "web-7d4b9c8f6-abcde",
-                            "web-7d4b9c8f6-fghij", "worker-pending"};
+    const QStringList names{"api-5c6d7e8f9-klmno", "backup-manual-001-x7k2p", "debug",
+                            "web-7d4b9c8f6-abcde", "web-7d4b9c8f6-fghij",     "worker-pending"};
     for (int row = 0; row < names.size(); ++row) {
         table->setItem(row, 0, new QTableWidgetItem(names.at(row)));
         table->setItem(row, 1, new QTableWidgetItem("1/1"));

@@ -19,15 +19,18 @@ QWidget* consolePane() {
     auto* view = new ConsoleViewController;
     view->resize(900, 320);
     ConsoleModel* console = view->console();
-    console->addEntry("kubectl get ns -o=jsonpath={.items[*].metadata.name}", "default kube-system staging", {});
+    console->addEntry("kubectl get ns -o=jsonpath={.items[*].metadata.name}", "default kube-system staging",
+                      {});
     console->addEntry("kubectl delete pod web-7f9c", "pod \"web-7f9c\" deleted\n", {});
     console->addEntry("kubectl cluster-info",
-                      "Kubernetes control plane is running at https://127.0.0.1:6443\nSee docs at kubernetes.io for more.\n",
+                      "Kubernetes control plane is running at https://127.0.0.1:6443\nSee docs at "
+                      "kubernetes.io for more.\n",
                       {});
-    console->addEntry(QString(), QString(),
-                      ConsoleError{"Console", -1,
-                                   "No namespaces could be loaded.  Please ensure you have access and try again. "
-                                   "\n\nGot error: connection refused"});
+    console->addEntry(
+        QString(), QString(),
+        ConsoleError{"Console", -1,
+                     "No namespaces could be loaded.  Please ensure you have access and try again. "
+                     "\n\nGot error: connection refused"});
     console->scriptsRunning << "Restart deployment";
     console->refreshScriptsRunning();
     return view;
@@ -52,8 +55,9 @@ int main(int argc, char* argv[]) {
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
     const QString file = QString::fromLocal8Bit(argv[2]);
-    setKubectlExecutablePath(QDir(QApplication::applicationDirPath() + QStringLiteral("/../app/libexec/marrowvane"))
-                                 .filePath(QStringLiteral("kubectl")));
+    setKubectlExecutablePath(
+        QDir(QApplication::applicationDirPath() + QStringLiteral("/../app/libexec/marrowvane"))
+            .filePath(QStringLiteral("kubectl")));
     AppDelegate delegate;
     QWidget* widget = nullptr;
     int wait = 500;
