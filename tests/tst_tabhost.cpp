@@ -139,6 +139,8 @@ private Q_SLOTS:
             "Service Accounts", Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(rows.size(), 1);
         auto* table = host()->contentController("serviceaccount");
+        // The first namespace's listings are done (on a busy machine they take a while).
+        QTRY_VERIFY_WITH_TIMEOUT(!table->controller().loading(), 30000);
         QSignalSpy loading(&table->controller(), &ResourceTableController::loadingChanged);
         sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
         QCOMPARE(host()->selectedTabName, QStringLiteral("service accounts"));
