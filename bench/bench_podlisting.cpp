@@ -79,9 +79,7 @@ BENCHMARK(tableListing)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTi
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("KUBECONFIG", "");
-    setKubectlExecutablePath(TestPaths::kubectl());
+    useAppKubectlWithScratchHome(home);
     if (cluster().port() == 0)
         return 1;
     benchmark::Initialize(&argc, argv);

@@ -43,11 +43,8 @@ BENCHMARK(podListing1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // kubectl keeps its discovery cache under HOME: keep it out of the user's.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("KUBECONFIG", "");
-    setKubectlExecutablePath(TestPaths::kubectl());
+    useAppKubectlWithScratchHome(home);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,5 @@
 #include "buildinfo.h"
+#include "core/localcluster.h"
 #include "core/shell.h"
 #include "ui/aboutcontroller.h"
 #include "ui/appdelegate.h"
@@ -8,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <csignal>
@@ -16,9 +16,6 @@
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#endif
 
 namespace {
 // The demo: the project's fake cluster on a free loopback port, seeded, so a newcomer without a
@@ -33,44 +30,24 @@ public:
         }
         if (!folder_.isValid())
             return false;
-        kubeconfig_ = folder_.filePath(QStringLiteral("kubeconfig"));
-        process_.setProgram(QString::fromUtf8(BuildInfo::python3));
-        process_.setArguments({script, QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--state"), folder_.filePath(QStringLiteral("state.json")),
-                               QStringLiteral("--kubeconfig"), kubeconfig_, QStringLiteral("--seed"),
-                               QStringLiteral("default")});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-#ifdef Q_OS_LINUX
-        // The demo cluster must not outlive the application, however it ends.
-        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-#endif
-        process_.start();
-        QByteArray seen;
-        while (process_.waitForReadyRead(15000)) {
-            seen += process_.readAllStandardOutput();
-            if (seen.contains("READY "))
-                return true;
+        LocalCluster::Options options;
+        options.python = QString::fromUtf8(BuildInfo::python3);
+        options.script = script;
+        options.statePath = folder_.filePath(QStringLiteral("state.json"));
+        options.kubeconfigPath = kubeconfig();
+        if (cluster_.start(options) == 0) {
+            std::fprintf(stderr, "The demo cluster did not start: %s\n", qPrintable(cluster_.error()));
+            return false;
         }
-        std::fprintf(stderr, "The demo cluster did not start.\n");
-        return false;
+        return true;
     }
-    QString kubeconfig() const {
-        return kubeconfig_;
-    }
-    ~DemoCluster() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(3000))
-                process_.kill();
-            process_.waitForFinished(1000);
-        }
-    }
+    QString kubeconfig() const { return folder_.filePath(QStringLiteral("kubeconfig")); }
 
 private:
     QTemporaryDir folder_;
-    QString kubeconfig_;
-    QProcess process_;
+    LocalCluster cluster_;
 };
+
 // SIGTERM and SIGINT end the application like its Quit command, so that what it started
 // (the demo cluster, log streams) is stopped too. The handler only writes to a socket pair.
 int signalSockets[2] = {-1, -1};

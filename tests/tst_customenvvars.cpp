@@ -2,28 +2,17 @@
 #include "core/preferences.h"
 #include "support/settingsfixture.h"
 
+#include "support/envvartexts.h"
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+
 #include <QTest>
 
 namespace {
 const QString key = QStringLiteral("customEnvVars");
 
-// Rows and dictionaries written as "KEY=value" texts (the first "=" separates).
 QStringList rowTexts(const CustomEnvVarsModel& model) {
-    QStringList texts;
-    for (const auto& [name, value] : model.customEnvvars())
-        texts.append(name + QLatin1Char('=') + value);
-    return texts;
-}
-
-QVariantMap mapOf(const QStringList& texts) {
-    QVariantMap map;
-    for (const QString& text : texts) {
-        const qsizetype split = text.indexOf(QLatin1Char('='));
-        map.insert(text.left(split), text.mid(split + 1));
-    }
-    return map;
+    return envVarTexts(model.customEnvvars());
 }
 
 // A model loaded from what is stored, watched by the model tester for its whole life.

@@ -5,6 +5,7 @@
 #include "ui/generalpreferencesviewcontroller.h"
 #include "ui/preferenceswindowcontroller.h"
 
+#include "support/envvartexts.h"
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -90,22 +92,8 @@ struct AdvancedFixture {
     QLineEdit* editor(int row, int column) const {
         return qobject_cast<QLineEdit*>(table()->indexWidget(table()->model()->index(row, column)));
     }
-    QStringList rows() const {
-        QStringList texts;
-        for (const auto& [name, value] : pane->customEnvvars())
-            texts.append(name + QLatin1Char('=') + value);
-        return texts;
-    }
+    QStringList rows() const { return envVarTexts(pane->customEnvvars()); }
 };
-
-QVariantMap mapOf(const QStringList& texts) {
-    QVariantMap map;
-    for (const QString& entry : texts) {
-        const qsizetype split = entry.indexOf(QLatin1Char('='));
-        map.insert(entry.left(split), entry.mid(split + 1));
-    }
-    return map;
-}
 
 // Acts on the kubeconfig chooser once it is up (it runs modally).
 void whenChooserOpens(const std::function<void(QFileDialog*)>& act) {

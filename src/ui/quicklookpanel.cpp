@@ -63,8 +63,19 @@ QuickLookPanel::QuickLookPanel(QWidget* parent)
 
 QuickLookPanel::~QuickLookPanel() = default;
 
-QuickLookPanel* QuickLookPanel::sharedPreviewPanel() {
+namespace {
+QPointer<QuickLookPanel>& sharedPanel() {
     static QPointer<QuickLookPanel> shared;
+    return shared;
+}
+} // namespace
+
+QuickLookPanel* QuickLookPanel::existingPreviewPanel() {
+    return sharedPanel().data();
+}
+
+QuickLookPanel* QuickLookPanel::sharedPreviewPanel() {
+    QPointer<QuickLookPanel>& shared = sharedPanel();
     if (!shared) {
         shared = new QuickLookPanel;
         // A window without a parent is not taken down with the others.

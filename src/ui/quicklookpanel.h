@@ -20,6 +20,8 @@ public:
 
     // The window every table uses, made on first use.
     static QuickLookPanel* sharedPreviewPanel();
+    // The shared window when it has been made, else null (nothing is made).
+    static QuickLookPanel* existingPreviewPanel();
 
     // `owner` is the object behind `source` (the table); once it is gone the window shows
     // nothing. Setting a data source starts again at its first item.

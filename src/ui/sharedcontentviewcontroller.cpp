@@ -57,8 +57,8 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
             &SharedContentViewController::showContextMenu);
     // An open preview follows the selection of the table that fills it.
     connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        QuickLookPanel* panel = QuickLookPanel::sharedPreviewPanel();
-        if (panel->dataSourceOwner() == this && panel->isVisible())
+        QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
+        if (panel && panel->dataSourceOwner() == this && panel->isVisible())
             panel->reloadData();
     });
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/localcluster.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,7 +28,7 @@ public:
 private:
     QString seed_;
     QTemporaryDir folder_;
-    QProcess process_;
+    LocalCluster server_;
     int port_ = 0;
     QString error_;
 };

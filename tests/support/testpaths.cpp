@@ -1,5 +1,8 @@
 #include "support/testpaths.h"
 
+#include "core/shell.h"
+
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 namespace {
@@ -26,4 +29,10 @@ QString TestPaths::fakeClusterDir() {
 }
 QString TestPaths::recorder() {
     return fakeClusterDir() + QStringLiteral("/kubectl-recorder");
+}
+
+void useAppKubectlWithScratchHome(const QTemporaryDir& home) {
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("KUBECONFIG", "");
+    setKubectlExecutablePath(TestPaths::kubectl());
 }

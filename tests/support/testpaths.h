@@ -11,3 +11,8 @@ QString kubectl(); // the app folder's kubectl
 QString fakeClusterDir();
 QString recorder(); // the recording stand-in for kubectl
 } // namespace TestPaths
+
+// For programs outside ctest (the benchmarks): the app folder's kubectl, no inherited
+// KUBECONFIG, and HOME in `home`, so kubectl's discovery cache stays out of the user's.
+class QTemporaryDir;
+void useAppKubectlWithScratchHome(const QTemporaryDir& home);
