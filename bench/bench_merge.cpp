@@ -2,10 +2,10 @@
 // a scan from the top for every row; into a table that holds every name (the refresh of an
 // unchanged cluster) and into an empty one (the first listing). Also the worker's parse and the
 // whole main-queue path of the table controller.
-#include "core/kinds.h"
-#include "core/listingmerge.h"
-#include "core/listingparser.h"
-#include "core/resourcetablecontroller.h"
+#include "core/kinds/kinds.h"
+#include "core/tables/listingmerge.h"
+#include "core/tables/listingparser.h"
+#include "core/tables/resourcetablecontroller.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

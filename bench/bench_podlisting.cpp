@@ -1,9 +1,9 @@
 // What the application adds to a pod listing of 5 000 pods served by the fake cluster: from the
 // start of the listing to the rows in the table, against the bare kubectl run with the same
 // arguments, in one run; and the process's peak memory with the 5 000 pods listed.
-#include "core/kinds.h"
-#include "core/resourcetablecontroller.h"
-#include "core/shell.h"
+#include "core/kinds/kinds.h"
+#include "core/process/shell.h"
+#include "core/tables/resourcetablecontroller.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"

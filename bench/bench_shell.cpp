@@ -1,8 +1,8 @@
 // The cost of one child-process run, the baseline of later ratios: a bare /bin/true and a
 // pod listing of 1 000 pods from the fake cluster through the real kubectl.
-#include "core/kubectl.h"
-#include "core/listingtemplates.h"
-#include "core/shell.h"
+#include "core/kubectl/kubectl.h"
+#include "core/kubectl/listingtemplates.h"
+#include "core/process/shell.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 

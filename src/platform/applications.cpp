@@ -1,6 +1,6 @@
 #include "platform/applications.h"
 
-#include "core/preferences.h"
+#include "core/settings/preferences.h"
 #include "platform/launchservices.h"
 
 #include <QFile>

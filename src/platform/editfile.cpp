@@ -1,7 +1,8 @@
 #include "platform/editfile.h"
 
-#include "core/dispatchqueue.h"
-#include "core/utilities.h"
+#include "core/console/consoleentry.h"
+#include "core/process/dispatchqueue.h"
+#include "core/util/textutilities.h"
 #include "platform/alerts.h"
 
 #include <QStringDecoder>

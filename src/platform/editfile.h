@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/consoleentry.h"
-#include "core/shell.h"
+#include "core/console/consolemodel.h"
+#include "core/process/shell.h"
 
 #include <QPointer>
 #include <QProcess>

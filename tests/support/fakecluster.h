@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localcluster.h"
+#include "core/process/localcluster.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/testpaths.h"
 
-#include "core/shell.h"
+#include "core/process/shell.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>

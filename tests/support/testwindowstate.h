@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/kubewindowstate.h"
+#include "core/kubectl/kubewindowstate.h"
 
 // A window's state as a test sets it.
 class TestWindowState : public KubeWindowState {

@@ -1,11 +1,11 @@
 // Renders the YAML preview window and the drop overlay to PNG files, so a person can look at
 // them under Xvfb: previewscreenshots quicklook|quicklook-next|dropoverlay FILE.png.
-#include "core/kubectl.h"
-#include "core/quicklookcache.h"
+#include "core/kubectl/kubectl.h"
+#include "core/preview/quicklookcache.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
-#include "ui/destinationview.h"
-#include "ui/quicklookpanel.h"
+#include "ui/preview/quicklookpanel.h"
+#include "ui/tables/destinationview.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,10 +1,10 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
 // them under Xvfb: screenshots <what> <file.png>.
-#include "core/shell.h"
-#include "ui/appdelegate.h"
-#include "ui/consoleviewcontroller.h"
-#include "ui/mainwindowcontroller.h"
-#include "ui/mainwindowgroup.h"
+#include "app/appdelegate.h"
+#include "core/process/shell.h"
+#include "ui/console/consoleviewcontroller.h"
+#include "ui/window/mainwindowcontroller.h"
+#include "ui/window/mainwindowgroup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,0 @@
-#include "core/appstate.h"
-
-AppState& AppState::shared() {
-    static AppState state;
-    return state;
-}

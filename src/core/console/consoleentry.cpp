@@ -1,0 +1,5 @@
+#include "core/console/consoleentry.h"
+
+ConsoleError makeConsoleError(const QString& text) {
+    return {QStringLiteral("Console"), -1, text};
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/kinds/kubetableitem.h"
+#include "core/kubectl/listingtemplates.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <variant>
+
+// One converted field of a listed object.
+using FieldValue = std::variant<QString, qint64, QStringList>;
+
+// One object's line of a listing, split and converted on the worker: its name (field 0) and the
+// values of the fields after it.
+struct ParsedRow {
+    QString name;
+    QList<FieldValue> values;
+};
+
+// What a merge did to an existing row.
+struct RowChange {
+    bool changed = false;           // some shown value differs
+    bool containersChanged = false; // pods only: the set of container names differs
+};
+
+// One table column: the text shown, and a typed value to sort by (numbers as numbers, ages by
+// time), kept apart from the text.
+struct KindColumn {
+    QString identifier;
+    QString title;
+    std::function<QString(KubeTableItem&)> text;
+    std::function<QVariant(KubeTableItem&)> sortValue;
+    // The name of the image the cell shows instead of text (pods' readiness), when it has one.
+    std::function<QString(KubeTableItem&)> imageName;
+};
+
+// Everything a resource table needs to know about its kind. Every kind is one of these, and all
+// of them share one listing, one merge and one table model.
+class KindDescriptor {
+public:
+    enum Capability {
+        Containers = 0x1, // rows have containers (pods)
+        Logs = 0x2,       // rows can stream logs
+        Scale = 0x4,      // rows can be scaled
+        RunNow = 0x8,     // rows can start a job now
+    };
+
+    QString kind;                      // key of the kind's listing template
+    QString resourceName;              // kubectl's word for edit, delete and preview
+    QString humanReadableResourceName; // the noun of the delete question
+    // The text printed on standard output, with a blank and the row, for a row with the wrong
+    // number of fields; empty for kinds that skip such rows silently.
+    QString mismatchText;
+    // The arguments after the namespace argument: the kind's listing template, as mended where
+    // the template as written fails on current clusters.
+    QStringList outputArguments;
+    QList<KindColumn> columns;
+    int capabilities = 0;
+
+    // A new row object with only its name set. Main queue.
+    std::function<KubeTableItemPtr(const QString& name)> make;
+    // Fields 1 .. K-1 of a line of exactly K fields, converted. Pure: runs on the worker.
+    std::function<QList<FieldValue>(const QStringList& fields)> convert;
+    // Writes converted values into a row this descriptor made. Main queue.
+    std::function<RowChange(KubeTableItem& item, const QList<FieldValue>& values)> apply;
+
+    const ListingTemplate& listing() const;
+    int fieldCount() const { return listing().fieldCount; }
+    // "kubectl", "get", the word, "--context=" and the context, the namespace argument, then
+    // `outputArguments`.
+    QStringList listingArguments(const QString& context, const QString& namespaceArgument) const;
+    int columnNamed(const QString& identifier) const;
+};

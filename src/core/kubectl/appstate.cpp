@@ -1,0 +1,6 @@
+#include "core/kubectl/appstate.h"
+
+AppState& AppState::shared() {
+    static AppState state;
+    return state;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/process/shell.h"
+
+#include <QHash>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KubeCtl;
+
+// The YAML files that one resource table hands to the preview window: one file per object in
+// the cache folder, fetched with kubectl get and handed out again without a new fetch while it
+// is at most five seconds old. Each table owns one; main thread only, the fetch blocks it.
+class QuickLookCache final {
+public:
+    using Clock = std::chrono::steady_clock;
+    using ShellFactory = std::function<std::shared_ptr<Shell>()>;
+
+    explicit QuickLookCache(QString cacheDirectory = QString());
+
+    // The application's cache folder (the application delegate's cacheDirectoryURL).
+    QString cacheDirectory;
+    // When this table last fetched each file, by file path. Never pruned.
+    QHash<QString, Clock::time_point> cacheTimes;
+    // The clock ages are measured on (a monotonic one, so a change of the wall clock neither
+    // keeps a file for ever nor refetches it at every step).
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+
+    static constexpr std::chrono::milliseconds reuseInterval{5000};
+
+    // "<namespace>-<name>.yaml". A namespace or name with "/" or "%" in it (only a bad listing
+    // has one) is written with "%" as "%25" and "/" as "%2F", so the file stays directly in the
+    // cache folder and such a name cannot take the file of another.
+    static QString fileName(const QString& currentNamespace, const QString& name);
+    QString filePath(const QString& currentNamespace, const QString& name) const;
+
+    // The file of the object, fetched when this table has not fetched it in the last five
+    // seconds; none when kubectl reports an error or the file cannot be written. The fetch runs
+    // `kubectl get -n <namespace> <resourceName> <name> -o yaml` through a Shell of `makeShell`
+    // (the window's KubeCtl), without echo. A Secret is written with its values masked and for
+    // its owner alone.
+    std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
+                                         const QString& name, const ShellFactory& makeShell);
+    std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
+                                         const QString& name, const KubeCtl& kubeCtl);
+
+    // Writes the text atomically in UTF-8, owner-only when asked; the error's description when
+    // it could not.
+    static std::optional<QString> writeCacheFile(const QString& path, const QString& text, bool ownerOnly);
+};

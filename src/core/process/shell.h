@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/console/consolemodel.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The path of the application's own kubectl, set once at start-up; a first word "kubectl"
+// runs this program.
+QString kubectlExecutablePath();
+void setKubectlExecutablePath(const QString& path);
+
+// What one run gives back: standard output trimmed at both ends (TABs inside kept), and the
+// standard-error text, or none when it printed nothing. The exit status is never read.
+struct CommandResult {
+    QString output;
+    std::optional<QString> error;
+};
+
+// One child-process run (or one log stream) through /usr/bin/env with a fixed PATH.
+// Always held by shared_ptr: asynchronous runs keep it alive, streams hold it weakly.
+class Shell final : public std::enable_shared_from_this<Shell> {
+public:
+    using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;
+    using ChunkHandler = std::function<void(const QString& output, const std::optional<QString>& error)>;
+
+    static std::shared_ptr<Shell> create();
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // The whole environment handed to every child of this Shell.
+    QProcessEnvironment environment;
+    // The launcher; only tests change it, to see how a launch failure is reported.
+    QString launchPath = QStringLiteral("/usr/bin/env");
+
+    // Blocks until the child has closed both streams. Echoes into `console` (or the main
+    // window's, resolved when posted) when asked.
+    CommandResult runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console);
+    // Returns at once; the console is resolved on the main queue, the run and `completion`
+    // happen on a "shellQueue" worker, never on the main thread.
+    void runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion);
+    // A long-running child whose output is handed on chunk by chunk, as it arrives, on the
+    // stream's worker thread. The first word is taken as it is: callers pass kubectl's path.
+    void runStreaming(const QStringList& arguments, ChunkHandler onChunk);
+
+    // Whether this Shell's stream child is still running.
+    bool isStreaming() const;
+    // Ends this Shell's stream, if one runs (the logs window does this when it closes).
+    void terminateStream();
+    // Ends every stream of the process (at quit, so no worker waits on a child forever).
+    static void terminateAllStreams();
+
+    // The fixed PATH of every child.
+    static QString fixedPath() { return QStringLiteral("/bin:/usr/bin/:/usr/local/bin"); }
+    // The echoed form of a command or response: every TAB shown as two blanks.
+    static QString echoText(const QString& text);
+
+private:
+    Shell();
+    void setupProcess(QProcess& process) const;
+
+    // The id of the running stream child (0: none). The child itself is owned by its worker
+    // thread; other threads reach it only through the stream registry.
+    mutable QMutex streamMutex_;
+    quint64 streamId_ = 0;
+};

@@ -1,0 +1,66 @@
+#include "core/settings/preferences.h"
+
+#include <QSettings>
+
+namespace {
+// The application's own settings, named explicitly so that every reader finds the same file
+// whether or not the application object has been given its names yet.
+QSettings applicationSettings() {
+    return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane"));
+}
+} // namespace
+
+std::optional<QString> Preferences::text(const QString& key) {
+    const QVariant stored = value(key);
+    if (!stored.isValid() || stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return stored.toString();
+}
+
+void Preferences::setText(const QString& key, const std::optional<QString>& text) {
+    if (text)
+        setValue(key, *text);
+    else
+        remove(key);
+}
+
+QVariant Preferences::value(const QString& key) {
+    QSettings settings = applicationSettings();
+    return settings.value(key);
+}
+
+void Preferences::setValue(const QString& key, const QVariant& value) {
+    QSettings settings = applicationSettings();
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+void Preferences::remove(const QString& key) {
+    QSettings settings = applicationSettings();
+    settings.remove(key);
+    settings.sync();
+}
+
+std::optional<QMap<QString, QString>> Preferences::textDictionary(const QVariant& value) {
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap stored = value.toMap();
+    QMap<QString, QString> dictionary;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return std::nullopt;
+        dictionary.insert(it.key(), it.value().toString());
+    }
+    return dictionary;
+}
+
+std::optional<QMap<QString, QString>> Preferences::customEnvVars() {
+    return textDictionary(customEnvVarsValue());
+}
+
+void Preferences::setCustomEnvVars(const QMap<QString, QString>& variables) {
+    QVariantMap stored;
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    setValue(customEnvVarsKey, stored);
+}

@@ -1,0 +1,26 @@
+#include "core/settings/windowstate.h"
+
+#include "core/settings/preferences.h"
+
+#include <QVariantMap>
+
+WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigPath, const QString& name) {
+    if (!configTitle.isEmpty()) {
+        const QString title = configTitle + QStringLiteral(" : ") + name;
+        return {title, title};
+    }
+    if (!kubeConfigPath.isEmpty())
+        return {kubeConfigPath + QStringLiteral(" : ") + name, name};
+    return {name, name};
+}
+
+QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored) {
+    return Preferences::textDictionary(stored).value_or(QMap<QString, QString>());
+}
+
+QVariant lastNamespacesToSetting(const QMap<QString, QString>& map) {
+    QVariantMap values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}

@@ -1,0 +1,251 @@
+#include "core/tables/resourcetablecontroller.h"
+
+#include "core/process/dispatchqueue.h"
+#include "core/tables/listingmerge.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+// The state of a table that is in no window yet: what a fresh window state holds.
+class UnattachedWindowState final : public KubeWindowState {
+public:
+    QString windowContext() const override { return {}; }
+    QString windowNamespace() const override { return {}; }
+    const KubeCtl& windowKubeCtl() const override { return kubeCtl_; }
+    QString windowKubeConfigPath() const override { return {}; }
+
+private:
+    KubeCtl kubeCtl_;
+};
+
+const UnattachedWindowState& unattachedWindowState() {
+    static const UnattachedWindowState state;
+    return state;
+}
+} // namespace
+
+ResourceTableController::ResourceTableController(const KindDescriptor& kind, QObject* parent)
+    : QObject(parent)
+    , resourceName(kind.resourceName)
+    , humanReadableResourceName(kind.humanReadableResourceName)
+    , kind_(kind)
+    , model_(kind)
+    , timer_(new QTimer(this)) {
+    arrayController_.setSourceModel(&model_);
+    arrayController_.setSortRole(ResourceTableModel::SortRole);
+    arrayController_.setFilterKeyColumn(-1);
+    arrayController_.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // Re-arranged once per merge, not at every changed row.
+    arrayController_.setDynamicSortFilter(false);
+    timer_->setInterval(refreshInterval);
+    connect(timer_, &QTimer::timeout, this, [this] { loadContent(false); });
+}
+
+void ResourceTableController::setWindowStateResolver(std::function<KubeWindowState*()> resolver) {
+    resolver_ = std::move(resolver);
+}
+
+const KubeWindowState& ResourceTableController::windowState() const {
+    if (resolver_)
+        if (const KubeWindowState* state = resolver_())
+            return *state;
+    return unattachedWindowState();
+}
+
+QString ResourceTableController::namespaceArgument() const {
+    const QString current = windowState().windowNamespace();
+    if (current == KubeCtl::allNamespaces())
+        return QStringLiteral("--all-namespaces");
+    return QStringLiteral("-n") + current;
+}
+
+QString ResourceTableController::windowKubeConfigPath() const {
+    return windowState().windowKubeConfigPath();
+}
+
+QStringList ResourceTableController::listingArguments() const {
+    return kind_.listingArguments(windowState().windowContext(), namespaceArgument());
+}
+
+void ResourceTableController::loadContent(bool logToConsole) {
+    QPointer<ResourceTableController> self(this);
+    dispatchMainAsync([self] {
+        if (self)
+            self->setLoading(true);
+    });
+    const KindDescriptor* kind = &kind_;
+    windowState().windowKubeCtl().makeShell()->runAsync(
+        listingArguments(), logToConsole, {},
+        [self, kind](const QString& output, const std::optional<QString>&) {
+            // On the "shellQueue" worker: the split and conversions read nothing of the table.
+            // A failed listing prints nothing and so empties the table; its error is not read.
+            ParsedListing parsed = parseListing(*kind, output);
+            printMismatches(parsed.mismatches);
+            dispatchMainAsync([self, rows = std::move(parsed.rows)] {
+                if (self)
+                    self->mergeRows(rows);
+            });
+        });
+}
+
+void ResourceTableController::resetContent(bool logToConsole) {
+    model_.removeAll();
+    arrayController_.invalidate();
+    Q_EMIT tableItemsChanged();
+    loadContent(logToConsole);
+}
+
+void ResourceTableController::mergeRows(const QList<ParsedRow>& rows) {
+    ListingMerge merge = mergeListing(kind_, model_.tableItems(), rows,
+                                      [this](const QString& name) { return model_.firstRowNamed(name); });
+    model_.rowsChanged(merge.changedRows);
+    applyTableItems(std::move(merge.newItems), std::move(merge.staleIndexes));
+    if (!merge.changedContainers.isEmpty()) {
+        // Queued after the merge block, so the positions are those of the merged table.
+        QPointer<ResourceTableController> self(this);
+        dispatchMainAsync([self, changed = std::move(merge.changedContainers)] {
+            if (self)
+                self->reloadContainerCells(changed);
+        });
+    }
+}
+
+void ResourceTableController::applyTableItems(KubeTableItems newItems, std::set<int> staleIndexes) {
+    QPointer<ResourceTableController> self(this);
+    dispatchMainAsync([self, newItems = std::move(newItems), staleIndexes = std::move(staleIndexes)] {
+        if (self)
+            self->mergeTableItems(newItems, staleIndexes);
+    });
+}
+
+void ResourceTableController::mergeTableItems(const KubeTableItems& newItems,
+                                              const std::set<int>& staleIndexes) {
+    const qsizetype rows = model_.rowCount();
+    if (qsizetype(staleIndexes.size()) == rows && newItems.isEmpty()) {
+        model_.removeAll();
+    } else {
+        const qsizetype lastRow = rows - 1;
+        const int highestStale = staleIndexes.empty() ? 0 : *staleIndexes.rbegin();
+        // A stale position beyond the end means the rows changed after this listing read them
+        // (a reset, another merge): its positions no longer say which rows, so none is removed.
+        if (lastRow >= highestStale)
+            model_.removeRowsFromHighest(staleIndexes);
+    }
+    model_.appendItems(newItems);
+    arrayController_.invalidate();
+    setLoading(false);
+    Q_EMIT tableItemsChanged();
+}
+
+void ResourceTableController::reloadContainerCells(const KubeTableItems& changed) {
+    const int column = kind_.columnNamed(QStringLiteral("containersColumn"));
+    if (column < 0)
+        return;
+    QHash<const KubeTableItem*, int> rowOf;
+    const KubeTableItems& items = model_.tableItems();
+    rowOf.reserve(items.size());
+    for (int row = 0; row < items.size(); ++row)
+        rowOf.insert(items.at(row).get(), row);
+    QSet<int> seen;
+    QList<int> sourceRows;
+    QList<int> arrangedRows;
+    for (const KubeTableItemPtr& item : changed) {
+        const int row = rowOf.value(item.get(), -1);
+        if (row < 0 || seen.contains(row))
+            continue;
+        seen.insert(row);
+        const QModelIndex arranged = arrayController_.mapFromSource(model_.index(row, column));
+        if (!arranged.isValid())
+            continue; // filtered out: no cell shows it
+        sourceRows.append(row);
+        arrangedRows.append(arranged.row());
+    }
+    if (arrangedRows.isEmpty())
+        return;
+    std::sort(arrangedRows.begin(), arrangedRows.end());
+    std::sort(sourceRows.begin(), sourceRows.end());
+    model_.cellsChanged(sourceRows, column);
+    Q_EMIT containerCellsChanged(arrangedRows);
+}
+
+KubeTableItemPtr ResourceTableController::arrangedItem(int arrangedRow) const {
+    if (arrangedRow < 0 || arrangedRow >= arrayController_.rowCount())
+        return nullptr;
+    return model_.item(arrayController_.mapToSource(arrayController_.index(arrangedRow, 0)).row());
+}
+
+KubeTableItemPtr ResourceTableController::itemForAction(int clickedRow, int selectedRow) const {
+    return arrangedItem(clickedRow >= 0 ? clickedRow : selectedRow);
+}
+
+KubeTableItems ResourceTableController::itemsForDelete(int clickedRow, QList<int> selectedRows) const {
+    if (clickedRow >= 0) {
+        // Only the clicked row, whatever the selection.
+        if (KubeTableItemPtr item = arrangedItem(clickedRow))
+            return {item};
+        return {};
+    }
+    std::sort(selectedRows.begin(), selectedRows.end());
+    selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+    KubeTableItems items;
+    for (int row : std::as_const(selectedRows))
+        if (KubeTableItemPtr item = arrangedItem(row))
+            items.append(item);
+    return items;
+}
+
+QString ResourceTableController::deleteQuestion(const KubeTableItems& items) const {
+    if (items.size() == 1)
+        return QStringLiteral("Are you sure you want to delete the %1 \"%2\"?")
+            .arg(humanReadableResourceName, items.first()->name);
+    return QStringLiteral("Are you sure you want to delete %1 %2s?")
+        .arg(items.size())
+        .arg(humanReadableResourceName);
+}
+
+QStringList ResourceTableController::deleteArguments(const KubeTableItems& items) const {
+    QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName};
+    for (const KubeTableItemPtr& item : items)
+        arguments.append(item->name);
+    return arguments;
+}
+
+void ResourceTableController::runDelete(const KubeTableItems& items) {
+    if (items.isEmpty())
+        return;
+    QPointer<ResourceTableController> self(this);
+    // Neither context nor namespace: kubectl deletes in the current ones of the window's
+    // kubeconfig, which the window keeps equal to its own. The outcome is not read: the reload
+    // shows it.
+    windowState().windowKubeCtl().makeShell()->runAsync(
+        deleteArguments(items), true, {}, [self](const QString&, const std::optional<QString>&) {
+            // On the "shellQueue" worker.
+            reloadLater(self);
+        });
+}
+
+void ResourceTableController::reloadLater(QPointer<ResourceTableController> table) {
+    dispatchMainAfter(reloadDelay, [table] {
+        if (table)
+            table->loadContent(false);
+    });
+}
+
+void ResourceTableController::viewDidAppear() {
+    if (!timer_->isActive())
+        timer_->start();
+}
+
+void ResourceTableController::viewDidDisappear() {
+    timer_->stop();
+}
+
+void ResourceTableController::setLoading(bool loading) {
+    if (loading_ == loading)
+        return;
+    loading_ = loading;
+    Q_EMIT loadingChanged(loading_);
+}

@@ -1,0 +1,20 @@
+#include "ui/style/images.h"
+
+#include <QFile>
+#include <QHash>
+
+static void loadImageResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+QIcon namedImage(const QString& name) {
+    static const bool loaded = (loadImageResources(), true); // the resources live in a static library
+    Q_UNUSED(loaded)
+    // The platform's two status images have counterparts of our own.
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("NSStatusAvailable"), QStringLiteral("status-available")},
+        {QStringLiteral("NSStatusUnavailable"), QStringLiteral("status-unavailable")},
+    };
+    const QString file = QStringLiteral(":/icons/") + aliases.value(name, name) + QStringLiteral(".svg");
+    return QFile::exists(file) ? QIcon(file) : QIcon();
+}

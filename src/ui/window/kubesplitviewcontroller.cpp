@@ -1,0 +1,236 @@
+#include "ui/window/kubesplitviewcontroller.h"
+
+#include "core/console/consoleentry.h"
+#include "core/process/dispatchqueue.h"
+#include "core/settings/preferences.h"
+#include "core/settings/windowstate.h"
+#include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/destinationview.h"
+#include "ui/window/mainwindowcontroller.h"
+#include "ui/window/podconsolesplitviewcontroller.h"
+#include "ui/window/primarycontentcontroller.h"
+#include "ui/window/sidebarcontroller.h"
+
+#include <QComboBox>
+#include <QShowEvent>
+#include <QTextBrowser>
+
+namespace {
+const QString kLoading = QStringLiteral("Loading...");
+} // namespace
+
+KubeSplitViewController::KubeSplitViewController(QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent)
+    , sidebarSplitItem_(new SidebarController(this))
+    , podconsoleSplitItem_(new PodConsoleSplitViewController(this)) {
+    setObjectName(QStringLiteral("kubeSplit"));
+    setChildrenCollapsible(false);
+    addWidget(sidebarSplitItem_);
+    addWidget(podconsoleSplitItem_);
+    setStretchFactor(1, 1);
+    setSizes({190, 900});
+    // Built with "Pods" chosen; the tab host is not there yet, so nothing is listed by it.
+    static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
+    consoleController_ = podconsoleSplitItem_->consoleSplitItem();
+    consoleController_->setKubeCtl(&kubeCtl);
+    primaryContentController_ = new PrimaryContentController;
+    // YAML files dropped on the tables create resources.
+    auto* drop = new DestinationView;
+    drop->setContentView(primaryContentController_);
+    drop->createResources =
+        [host = QPointer<PrimaryContentController>(primaryContentController_)](const QList<QUrl>& urls) {
+            QStringList paths;
+            for (const QUrl& url : urls)
+                paths.append(url.toLocalFile());
+            if (host)
+                host->createResources(paths);
+        };
+    podconsoleSplitItem_->setTablesWidget(drop);
+    connect(this, &KubeSplitViewController::resetAllTabsRequested, primaryContentController_,
+            &PrimaryContentController::resetAllTabs);
+    connect(static_cast<SidebarController*>(sidebarSplitItem_.data()), &SidebarController::resourceSelected,
+            primaryContentController_, &PrimaryContentController::showSidebarResource);
+    lastNamespaceForContext = lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces));
+}
+
+void KubeSplitViewController::setSidebar(QWidget* sidebar) {
+    QWidget* old = sidebarSplitItem_;
+    sidebarSplitItem_ = sidebar;
+    replaceWidget(0, sidebar);
+    if (old && old != sidebar)
+        old->deleteLater();
+}
+
+QString KubeSplitViewController::windowKubeConfigPath() const {
+    MainWindowController* controller = mainWindowController();
+    return controller ? controller->kubeConfigPath : QString();
+}
+
+void KubeSplitViewController::reloadContent() {
+    if (primaryContentController_)
+        primaryContentController_->reloadContent();
+}
+
+void KubeSplitViewController::createFromFileDialog() {
+    if (primaryContentController_)
+        primaryContentController_->createFromFileDialog();
+}
+
+MainWindowController* KubeSplitViewController::mainWindowController() const {
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* controller = qobject_cast<MainWindowController*>(widget))
+            return controller;
+    return nullptr;
+}
+
+QComboBox* KubeSplitViewController::contextPopup() const {
+    MainWindowController* controller = mainWindowController();
+    return controller ? controller->contextPopupButton() : nullptr;
+}
+
+QComboBox* KubeSplitViewController::namespacePopup() const {
+    MainWindowController* controller = mainWindowController();
+    return controller ? controller->namespacesPopupButton() : nullptr;
+}
+
+void KubeSplitViewController::showEvent(QShowEvent* event) {
+    QSplitter::showEvent(event);
+    if (!event->spontaneous()) // a window coming back from the dock is not a new appearance
+        viewWillAppear();
+}
+
+void KubeSplitViewController::viewWillAppear() {
+    MainWindowController* controller = mainWindowController();
+    kubeCtl.configPath = controller ? controller->kubeConfigPath : QString();
+    reloadContexts();
+}
+
+void KubeSplitViewController::showLoadingInPopup(QComboBox* popup) {
+    if (!popup)
+        return;
+    popup->clear();
+    popup->addItem(kLoading);
+    popup->setEnabled(false);
+}
+
+void KubeSplitViewController::reloadContexts() {
+    QPointer<KubeSplitViewController> weak(this);
+    dispatchMainAsync([weak] {
+        if (weak)
+            weak->showLoadingInPopup(weak->contextPopup());
+    });
+    kubeCtl.getContexts([weak](const QStringList& contexts, const QString& current) {
+        dispatchMainAsync([weak, contexts, current] {
+            if (weak)
+                weak->fillContextPopup(contexts, current);
+        });
+    });
+}
+
+void KubeSplitViewController::fillContextPopup(const QStringList& contexts, const QString& current) {
+    if (QComboBox* popup = contextPopup()) {
+        popup->clear();
+        popup->addItems(contexts);
+        const int index = popup->findText(current, Qt::MatchExactly);
+        if (index >= 0)
+            popup->setCurrentIndex(index);
+        popup->setEnabled(true);
+    }
+    currentContext = current;
+    reloadNamespaces();
+}
+
+void KubeSplitViewController::reloadNamespaces() {
+    QPointer<KubeSplitViewController> weak(this);
+    dispatchMainAsync([weak] {
+        if (weak)
+            weak->showLoadingInPopup(weak->namespacePopup());
+    });
+    kubeCtl.getNamespaces([weak](const QStringList& namespaces) {
+        dispatchMainAsync([weak, namespaces] {
+            if (!weak)
+                return;
+            std::optional<QString> preferred;
+            const auto found = weak->lastNamespaceForContext.constFind(weak->currentContext);
+            if (found != weak->lastNamespaceForContext.constEnd())
+                preferred = *found;
+            weak->fillNamespacePopup(namespaces, preferred);
+        });
+    });
+}
+
+void KubeSplitViewController::fillNamespacePopup(const QStringList& namespaces,
+                                                 const std::optional<QString>& preferred) {
+    QComboBox* popup = namespacePopup();
+    if (popup) {
+        popup->clear();
+        popup->addItems(namespaces);
+        // Every table can list across namespaces; offer that choice after the listed names.
+        if (!namespaces.isEmpty()) {
+            popup->insertSeparator(popup->count());
+            popup->addItem(KubeCtl::allNamespaces());
+        }
+    }
+    auto choose = [this, popup](const QString& name) {
+        if (popup)
+            popup->setCurrentIndex(popup->findText(name, Qt::MatchExactly));
+        selectNamespace(name);
+    };
+    if (preferred && (namespaces.contains(*preferred) ||
+                      (*preferred == KubeCtl::allNamespaces() && !namespaces.isEmpty()))) {
+        choose(*preferred);
+    } else if (!namespaces.isEmpty()) {
+        choose(namespaces.first());
+    } else {
+        postConsoleError(
+            QString(),
+            makeConsoleError(QStringLiteral(
+                "No namespaces could be found.  Please ensure you have a valid connection to the "
+                "server and then select the menu item `Cluster: Reload Namespace`.")),
+            {});
+        Q_EMIT resetAllTabsRequested();
+    }
+    if (popup)
+        popup->setEnabled(true);
+}
+
+void KubeSplitViewController::selectContextButton(QComboBox* sender) {
+    if (sender && sender->currentIndex() >= 0)
+        selectContext(sender->currentText());
+}
+
+void KubeSplitViewController::selectNamespaceButton(QComboBox* sender) {
+    if (sender && sender->currentIndex() >= 0)
+        selectNamespace(sender->currentText());
+}
+
+void KubeSplitViewController::selectContext(const QString& name) {
+    Preferences::setValue(SettingsKeys::lastContext, name);
+    if (name == currentContext)
+        return;
+    currentContext = name;
+    QPointer<KubeSplitViewController> weak(this);
+    kubeCtl.useContext(name, [weak](bool success) {
+        // Success arrives on the main queue; failure was reported by the front already.
+        if (success && weak)
+            weak->reloadNamespaces();
+    });
+}
+
+void KubeSplitViewController::selectNamespace(const QString& name) {
+    lastNamespaceForContext.insert(currentContext, name);
+    Preferences::setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
+    currentNamespace = name;
+    if (MainWindowController* controller = mainWindowController()) {
+        const WindowTitles titles = windowTitles(controller->configTitle, controller->kubeConfigPath, name);
+        controller->setWindowTitle(titles.windowTitle);
+        controller->setTabTitle(titles.tabTitle);
+    }
+    kubeCtl.setNamespace(name, [](bool) {});
+    Q_EMIT resetAllTabsRequested();
+}
+
+void KubeSplitViewController::clearLogs() {
+    if (consoleController_)
+        consoleController_->clearLogs();
+}

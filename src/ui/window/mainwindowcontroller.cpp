@@ -1,0 +1,139 @@
+#include "ui/window/mainwindowcontroller.h"
+
+#include "core/kubectl/appstate.h"
+#include "core/settings/preferences.h"
+#include "core/settings/windowstate.h"
+#include "core/util/pathutilities.h"
+#include "platform/kubeconfigchooser.h"
+#include "ui/window/kubesplitviewcontroller.h"
+#include "ui/window/mainwindowgroup.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolBar>
+
+namespace {
+QPointer<MainWindowController>& mainPage() {
+    static QPointer<MainWindowController> page;
+    return page;
+}
+
+QString defaultKubeConfigPath() {
+    const std::optional<QString> stored = Preferences::defaultKubeConfigPath();
+    return stored ? expandingTildeInPath(*stored) : QString();
+}
+} // namespace
+
+MainWindowController::MainWindowController(QWidget* parent)
+    : QMainWindow(parent)
+    , content_(new KubeSplitViewController(this))
+    , contextPopupButton_(new QComboBox(this))
+    , namespacesPopupButton_(new QComboBox(this)) {
+    setObjectName(QStringLiteral("mainWindowController"));
+    setWindowFlag(Qt::Widget); // a page of its window group
+
+    auto* toolbar = new QToolBar(QStringLiteral("Cluster"), this);
+    toolbar->setObjectName(QStringLiteral("clusterToolbar"));
+    toolbar->setMovable(false);
+    contextPopupButton_->setObjectName(QStringLiteral("contextPopupButton"));
+    contextPopupButton_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    contextPopupButton_->setMinimumContentsLength(12);
+    contextPopupButton_->setToolTip(QStringLiteral("Context"));
+    namespacesPopupButton_->setObjectName(QStringLiteral("namespacesPopupButton"));
+    namespacesPopupButton_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    namespacesPopupButton_->setMinimumContentsLength(12);
+    namespacesPopupButton_->setToolTip(QStringLiteral("Namespace"));
+    toolbar->addWidget(new QLabel(QStringLiteral(" Context: "), toolbar));
+    toolbar->addWidget(contextPopupButton_);
+    toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
+    toolbar->addWidget(namespacesPopupButton_);
+    addToolBar(toolbar);
+    // Only a user's choice counts as a selection, never a fill.
+    connect(contextPopupButton_, &QComboBox::activated, this,
+            [this] { content_->selectContextButton(contextPopupButton_); });
+    connect(namespacesPopupButton_, &QComboBox::activated, this,
+            [this] { content_->selectNamespaceButton(namespacesPopupButton_); });
+
+    setCentralWidget(content_);
+    windowDidLoad();
+}
+
+MainWindowController::~MainWindowController() = default;
+
+MainWindowController* MainWindowController::mainWindowController() {
+    return mainPage().data();
+}
+
+MainWindowGroup* MainWindowController::group() const {
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* group = qobject_cast<MainWindowGroup*>(widget))
+            return group;
+    return nullptr;
+}
+
+void MainWindowController::windowDidLoad() {
+    setMinimumSize(600, 310);
+    if (kubeConfigPath.isEmpty())
+        kubeConfigPath = defaultKubeConfigPath();
+    windowConsoleController_ = content_->consoleController();
+}
+
+void MainWindowController::setTabTitle(const QString& title) {
+    tabTitle_ = title;
+    Q_EMIT tabTitleChanged(title);
+}
+
+MainWindowController* MainWindowController::addTab(const std::optional<QString>& path,
+                                                   const std::optional<QString>& title) {
+    auto* controller = new MainWindowController;
+    if (path) {
+        controller->kubeConfigPath = *path;
+        controller->configTitle = title.value_or(QString());
+    } else {
+        controller->kubeConfigPath = defaultKubeConfigPath();
+    }
+    subwindowControllers.append(controller);
+    if (MainWindowGroup* windowGroup = group())
+        windowGroup->addTabbedWindow(controller, this);
+    return controller;
+}
+
+void MainWindowController::newWindowForTab() {
+    addTab(std::nullopt, std::nullopt);
+}
+
+void MainWindowController::newWindowForTabWithConfig() {
+    const auto chosen = chooseKubeConfigFile(true, window());
+    if (chosen)
+        addTab(chosen->first, chosen->second);
+}
+
+void MainWindowController::windowDidBecomeMain() {
+    mainPage() = this;
+    syncKubectlContext();
+}
+
+void MainWindowController::windowWillClose() {
+    saveWindowFrame();
+}
+
+void MainWindowController::syncKubectlContext() {
+    AppState& app = AppState::shared();
+    KubeSplitViewController* split = content_;
+    if (app.appContext != split->currentContext) {
+        QPointer<KubeSplitViewController> weak(split);
+        split->kubeCtl.useContext(split->currentContext, [weak](bool success) {
+            if (success && weak)
+                weak->kubeCtl.setNamespace(weak->currentNamespace, [](bool) {});
+        });
+        return;
+    }
+    if (app.appNamespace != split->currentNamespace)
+        split->kubeCtl.setNamespace(split->currentNamespace, [](bool) {});
+}
+
+void MainWindowController::saveWindowFrame() {
+    const QWidget* frame = window();
+    if (frame)
+        Preferences::setValue(SettingsKeys::frame, frame->geometry());
+}

@@ -1,0 +1,393 @@
+// The tables' listings and deletes end to end: the real kubectl against the fake cluster fills
+// the tables with the seed's objects and merges later listings in place; the recording stand-in
+// shows the exact argument lists.
+#include "core/console/consolemodel.h"
+#include "core/kinds/kinds.h"
+#include "core/kinds/pod.h"
+#include "core/tables/resourcetablecontroller.h"
+#include "support/fakecluster.h"
+#include "support/testpaths.h"
+#include "support/testwindowstate.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+namespace {
+constexpr int kListingTimeout = 20000;
+
+// Each row as its cells read, the image name where a cell shows one; ages only as known or not,
+// since they grow.
+QStringList rendered(ResourceTableController& table) {
+    const ResourceTableModel& model = table.tableModel();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.index(row, column);
+            const QString image = index.data(ResourceTableModel::ImageNameRole).toString();
+            QString text = image.isEmpty() ? index.data().toString() : image;
+            if (model.headerData(column, Qt::Horizontal).toString() == QLatin1String("Age"))
+                text = text == QLatin1String("<unknown>") ? text : QStringLiteral("aged");
+            cells.append(text);
+        }
+        rows.append(cells.join(QStringLiteral(" | ")));
+    }
+    return rows;
+}
+
+bool listOnce(ResourceTableController& table, bool logToConsole = false) {
+    QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+    table.loadContent(logToConsole);
+    return merged.wait(kListingTimeout);
+}
+
+QList<QJsonObject> recordedCalls(const QString& log) {
+    QList<QJsonObject> calls;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            calls.append(QJsonDocument::fromJson(line).object());
+    return calls;
+}
+
+QStringList argv(const QJsonObject& call) {
+    QStringList out;
+    for (const QJsonValue& value : call.value("argv").toArray())
+        out.append(value.toString());
+    return out;
+}
+} // namespace
+
+class TestResourceListings : public QObject {
+    Q_OBJECT
+
+private:
+    FakeCluster cluster_;
+    TestWindowState state_;
+    ConsoleModel console_;
+    QTemporaryDir dir_;
+
+    // The fake cluster's admin API, through a short Python client.
+    bool admin(const QString& what, const QJsonValue& body) {
+        QProcess client;
+        client.start(
+            TestPaths::python3(),
+            {"-c",
+             "import sys, urllib.request\n"
+             "request = urllib.request.Request(sys.argv[1], data=sys.stdin.buffer.read(), method='POST',"
+             " headers={'Content-Type': 'application/json'})\n"
+             "sys.exit(0 if urllib.request.urlopen(request).status == 200 else 1)\n",
+             QStringLiteral("http://127.0.0.1:%1/_admin/%2").arg(cluster_.port()).arg(what)});
+        client.write(body.isArray() ? QJsonDocument(body.toArray()).toJson()
+                                    : QJsonDocument(body.toObject()).toJson());
+        client.closeWriteChannel();
+        return client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit &&
+               client.exitCode() == 0;
+    }
+
+    QJsonObject storedObject(const QString& kind, const QString& namespaceName, const QString& name) const {
+        for (const QJsonValue& value : cluster_.state().value("items").toArray()) {
+            const QJsonObject object = value.toObject();
+            const QJsonObject meta = object.value("metadata").toObject();
+            if (object.value("kind").toString() == kind && meta.value("name").toString() == name &&
+                meta.value("namespace").toString() == namespaceName)
+                return object;
+        }
+        return {};
+    }
+
+    void useRecorder(const QString& log) {
+        setKubectlExecutablePath(TestPaths::recorder());
+        qputenv("RECORDER_LOG", log.toUtf8()); // Shells copy the environment when made
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        state_.context = QStringLiteral("fake-one");
+        state_.front.configPath = cluster_.kubeconfig();
+        setMainConsoleResolver([this] { return &console_; });
+    }
+
+    void init() {
+        setKubectlExecutablePath(TestPaths::kubectl());
+        qunsetenv("RECORDER_LOG");
+    }
+
+    void listing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("namespaceName");
+        QTest::addColumn<QStringList>("rows");
+
+        QTest::newRow("pods")
+            << "pod"
+            << "default"
+            << QStringList{
+                   "api-5c6d7e8f9-klmno | NSStatusUnavailable | 1/2 Running | 0 | api, proxy | aged",
+                   "backup-manual-001-x7k2p | statusCompleted | Succeeded | 0 | backup | aged",
+                   "debug | NSStatusAvailable | 1/1 Running | 0 | shell | aged",
+                   "web-7d4b9c8f6-abcde | NSStatusAvailable | 2/2 Running | 0 | nginx, log-shipper | aged",
+                   "web-7d4b9c8f6-fghij | NSStatusAvailable | 2/2 Running | 0 | nginx, log-shipper | aged",
+                   "worker-pending | NSStatusUnavailable | Pending | 0 | worker | <unknown>"};
+        // Two pods named debug in two namespaces give two rows on the first listing.
+        QTest::newRow("pods everywhere")
+            << "pod"
+            << "All Namespaces"
+            << QStringList{
+                   "api-5c6d7e8f9-klmno | NSStatusUnavailable | 1/2 Running | 0 | api, proxy | aged",
+                   "backup-manual-001-x7k2p | statusCompleted | Succeeded | 0 | backup | aged",
+                   "debug | NSStatusAvailable | 1/1 Running | 0 | shell | aged",
+                   "web-7d4b9c8f6-abcde | NSStatusAvailable | 2/2 Running | 0 | nginx, log-shipper | aged",
+                   "web-7d4b9c8f6-fghij | NSStatusAvailable | 2/2 Running | 0 | nginx, log-shipper | aged",
+                   "worker-pending | NSStatusUnavailable | Pending | 0 | worker | <unknown>",
+                   "coredns-6f6b679f8f-2xk9q | NSStatusAvailable | 1/1 Running | 0 | coredns | aged",
+                   "kube-proxy-8hz4w | NSStatusAvailable | 1/1 Running | 2 | kube-proxy | aged",
+                   "debug | NSStatusUnavailable | 0/1 Running | 0 | shell | aged",
+                   "web-6b5c4d3e2-pqrst | NSStatusAvailable | 1/1 Running | 0 | nginx | aged"};
+        QTest::newRow("endpoints")
+            << "endpoint"
+            << "default"
+            << QStringList{"api-internal |  |  |  | aged", "api-public |  |  | https:8443/TCP | aged",
+                           "kubernetes | 192.0.2.10 | <no value>/<no value> | https:6443/TCP | aged",
+                           "web | 10.244.186.233, 10.244.156.194 | Pod/web-7d4b9c8f6-abcde, "
+                           "Pod/web-7d4b9c8f6-fghij | http:8080/TCP | aged"};
+        QTest::newRow("service accounts")
+            << "serviceaccount"
+            << "staging" << QStringList{"builder | 1 | aged", "default | 0 | aged"};
+        QTest::newRow("cluster roles")
+            << "clusterrole"
+            << "default"
+            << QStringList{"cluster-admin | 2 | aged", "monitoring-aggregate | 0 | aged",
+                           "pod-reader | 1 | aged"};
+        QTest::newRow("config maps") << "configmap"
+                                     << "default"
+                                     << QStringList{"app-config | aged", "empty-config | aged",
+                                                    "kube-root-ca.crt | aged"};
+        QTest::newRow("replica sets")
+            << "replicaset"
+            << "default"
+            << QStringList{"api-5c6d7e8f9 | 1 | 0 | 0 | aged", "web-5f6a7b8c9 | 0 | 0 | 0 | aged",
+                           "web-7d4b9c8f6 | 2 | 2 | 2 | aged"};
+        QTest::newRow("secrets") << "secret"
+                                 << "default"
+                                 << QStringList{"db-credentials | Opaque | 2 | aged",
+                                                "placeholder | Opaque | 0 | aged",
+                                                "web-tls | kubernetes.io/tls | 2 | aged"};
+        QTest::newRow("a namespace without objects") << "secret"
+                                                     << "kube-system" << QStringList{};
+    }
+    void listing() {
+        QFETCH(QString, kind);
+        QFETCH(QString, namespaceName);
+        QFETCH(QStringList, rows);
+        state_.namespaceName = namespaceName;
+        ResourceTableController table(*Kinds::byKind(kind));
+        table.setWindowStateResolver([this] { return &state_; });
+        QAbstractItemModelTester tester(&table.tableModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
+        QVERIFY(listOnce(table));
+        QCOMPARE(rendered(table), rows);
+        QCOMPARE(loading.count(), 2); // on while listing, off once merged
+        QCOMPARE(loading.last().first().toBool(), false);
+    }
+
+    // A later listing after the cluster changed: a pod gone, one added, one with another set of
+    // containers. The rows still listed are the same objects.
+    void secondListingUpdatesInPlace() {
+        state_.namespaceName = QStringLiteral("default");
+        ResourceTableController table(Kinds::pod());
+        table.setWindowStateResolver([this] { return &state_; });
+        QAbstractItemModelTester tester(&table.tableModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(listOnce(table));
+        QHash<QString, KubeTableItem*> before;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            before.insert(item->name, item.get());
+        QCOMPARE(before.size(), 6);
+
+        QJsonObject changed = storedObject("Pod", "default", "web-7d4b9c8f6-fghij");
+        QVERIFY(!changed.isEmpty());
+        QJsonObject spec = changed.value("spec").toObject();
+        QJsonArray containers = spec.value("containers").toArray();
+        containers.append(QJsonObject{{"name", "metrics"}, {"image", "example/metrics:1"}});
+        spec.insert("containers", containers);
+        changed.insert("spec", spec);
+        const QJsonObject added{
+            {"apiVersion", "v1"},
+            {"kind", "Pod"},
+            {"metadata", QJsonObject{{"name", "added-1"}, {"namespace", "default"}}},
+            {"spec", QJsonObject{{"containers", QJsonArray{QJsonObject{{"name", "app"}, {"image", "x"}}}}}},
+            {"status", QJsonObject{{"phase", "Pending"}}}};
+        QVERIFY(admin("objects", QJsonArray{changed, added}));
+        QVERIFY(admin(
+            "delete",
+            QJsonObject{{"apiVersion", "v1"}, {"kind", "Pod"}, {"namespace", "default"}, {"name", "debug"}}));
+
+        QSignalSpy cells(&table, &ResourceTableController::containerCellsChanged);
+        QSignalSpy changes(&table.tableModel(), &QAbstractItemModel::dataChanged);
+        QVERIFY(listOnce(table));
+        QStringList names;
+        for (const KubeTableItemPtr& item : table.tableItems()) {
+            names.append(item->name);
+            if (before.contains(item->name))
+                QVERIFY2(before.value(item->name) == item.get(), qPrintable(item->name));
+        }
+        QCOMPARE(names, (QStringList{"api-5c6d7e8f9-klmno", "backup-manual-001-x7k2p", "web-7d4b9c8f6-abcde",
+                                     "web-7d4b9c8f6-fghij", "worker-pending", "added-1"}));
+        const auto* pod = static_cast<const Pod*>(table.tableItems().at(3).get());
+        QCOMPARE(pod->containers, (QStringList{"nginx", "log-shipper", "metrics"}));
+        // Signals: the update of the changed pod where it stood then (row 4, before the stale row
+        // went), then the containers cells of the changed pod and of the new one; nothing else.
+        QTRY_COMPARE(cells.count(), 1);
+        QCOMPARE(cells.first().first().value<QList<int>>(), (QList<int>{3, 5}));
+        QStringList signalled;
+        for (const QList<QVariant>& change : changes) {
+            const QModelIndex from = change.at(0).toModelIndex();
+            const QModelIndex to = change.at(1).toModelIndex();
+            QCOMPARE(from.row(), to.row());
+            signalled.append(QStringLiteral("%1:%2-%3").arg(from.row()).arg(from.column()).arg(to.column()));
+        }
+        QCOMPARE(signalled, (QStringList{"4:0-5", "3:4-4", "5:4-4"}));
+    }
+
+    void deleteEndToEnd() {
+        state_.namespaceName = QStringLiteral("staging");
+        ResourceTableController table(Kinds::pod());
+        table.setWindowStateResolver([this] { return &state_; });
+        QVERIFY(listOnce(table));
+        QVERIFY(!storedObject("Pod", "staging", "web-6b5c4d3e2-pqrst").isEmpty());
+        const int entriesBefore = int(console_.entries().size());
+        KubeTableItems chosen;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            if (item->name == QLatin1String("web-6b5c4d3e2-pqrst"))
+                chosen.append(item);
+        QCOMPARE(chosen.size(), 1);
+
+        // kubectl deletes in the kubeconfig's current namespace, which the window keeps equal to
+        // its own.
+        std::atomic<int> switched{-1}; // the completion runs on a worker
+        state_.front.setNamespace(QStringLiteral("staging"), [&switched](bool ok) { switched = ok ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(switched != -1, kListingTimeout);
+        QCOMPARE(switched.load(), 1);
+
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.runDelete(chosen);
+        QTRY_VERIFY_WITH_TIMEOUT(storedObject("Pod", "staging", "web-6b5c4d3e2-pqrst").isEmpty(),
+                                 kListingTimeout);
+        QVERIFY(merged.wait(kListingTimeout)); // the reload a second later
+        QStringList names;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            names.append(item->name);
+        QCOMPARE(names, QStringList{"debug"});
+        // The delete is echoed; the reload is not.
+        QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
+        QCOMPARE(console_.entries().last().command, "kubectl delete pod web-6b5c4d3e2-pqrst");
+    }
+
+    void listingArguments_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("namespaceName");
+        QTest::addColumn<QStringList>("arguments"); // after the program
+        QTest::newRow("pods") << "pod"
+                              << "dev"
+                              << QStringList{
+                                     "get", "po", "--context=c1", "-ndev",
+                                     "-o=jsonpath={range .items[*]}{.metadata.name}\t"
+                                     "{.status.containerStatuses[*].ready}\t{.status.phase}\t"
+                                     "{.status.containerStatuses[*].restartCount}\t"
+                                     "{.status.containerStatuses[*].state.*.reason}\t{.status.startTime}\t"
+                                     "{.spec.containers[*].name}\n{end}"};
+        QTest::newRow("endpoints everywhere")
+            << "endpoint"
+            << "All Namespaces"
+            << QStringList{
+                   "get",
+                   "ep",
+                   "--context=c1",
+                   "--all-namespaces",
+                   "-ogo-template",
+                   "--template={{range.items}}{{.metadata.name}}\t{{range.subsets}}{{range.addresses}}{{.ip}}"
+                   ","
+                   "{{end}}{{end}}\t{{range.subsets}}{{range.addresses}}{{.targetRef.kind}}/"
+                   "{{.targetRef.name}},"
+                   "{{end}}{{end}}\t{{range.subsets}}{{range.ports}}{{.name}}:{{.port}}/{{.protocol}},{{end}}"
+                   "{{end}}\t{{.metadata.creationTimestamp}}\n{{end}}"};
+        QTest::newRow("config maps") << "configmap"
+                                     << "dev"
+                                     << QStringList{"get", "configmaps", "--context=c1", "-ndev",
+                                                    "-o=jsonpath={range .items[*]}{.metadata.name}\t"
+                                                    "{.metadata.creationTimestamp}\n"};
+        QTest::newRow("cluster roles")
+            << "clusterrole"
+            << "dev"
+            << QStringList{"get",
+                           "clusterroles",
+                           "--context=c1",
+                           "-ndev",
+                           "-ogo-template",
+                           "--template={{range.items}}{{.metadata.name}}\t{{if .rules}}"
+                           "{{.rules|len}}{{end}}\t{{.metadata.creationTimestamp}}\n{{end}}"};
+    }
+    void listingArguments() {
+        QFETCH(QString, kind);
+        QFETCH(QString, namespaceName);
+        QFETCH(QStringList, arguments);
+        const QString log = dir_.filePath(QStringLiteral("listing-%1.jsonl").arg(QTest::currentDataTag()));
+        useRecorder(log);
+        TestWindowState state;
+        state.context = QStringLiteral("c1");
+        state.namespaceName = namespaceName;
+        state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
+        ResourceTableController table(*Kinds::byKind(kind));
+        table.setWindowStateResolver([&state] { return &state; });
+        QVERIFY(listOnce(table));
+        const QList<QJsonObject> calls = recordedCalls(log);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(argv(calls.first()), arguments);
+        const QJsonObject environment = calls.first().value("env").toObject();
+        QCOMPARE(environment.value("KUBECONFIG").toString(), "/tmp/window-kubeconfig");
+        QCOMPARE(environment.value("PATH").toString(), "/bin:/usr/bin/:/usr/local/bin");
+    }
+
+    // A delete names neither context nor namespace, and lists again a second after it ended,
+    // without echo.
+    void deleteArguments() {
+        const QString log = dir_.filePath(QStringLiteral("delete.jsonl"));
+        useRecorder(log);
+        TestWindowState state;
+        state.context = QStringLiteral("c1");
+        state.namespaceName = QStringLiteral("dev");
+        state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
+        ResourceTableController table(Kinds::pod());
+        table.setWindowStateResolver([&state] { return &state; });
+        const int entriesBefore = int(console_.entries().size());
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.runDelete({Kinds::pod().make("a"), Kinds::pod().make("b")});
+        QVERIFY(merged.wait(kListingTimeout));
+        const QList<QJsonObject> calls = recordedCalls(log);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "pod", "a", "b"}));
+        QCOMPARE(calls.at(0).value("env").toObject().value("KUBECONFIG").toString(),
+                 "/tmp/window-kubeconfig");
+        QCOMPARE(argv(calls.at(1)).mid(0, 4), (QStringList{"get", "po", "--context=c1", "-ndev"}));
+        QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
+        QCOMPARE(console_.entries().last().command, "kubectl delete pod a b");
+    }
+
+    void cleanupTestCase() { setMainConsoleResolver({}); }
+};
+
+QTEST_GUILESS_MAIN(TestResourceListings)
+#include "tst_resourcelistings.moc"

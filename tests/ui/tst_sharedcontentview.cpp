@@ -1,0 +1,298 @@
+// The table widget: filtering, sorting by typed values, the clicked row before the selection,
+// one refresh timer while shown, and the space bar.
+#include "core/kinds/kinds.h"
+#include "core/process/shell.h"
+#include "core/tables/listingparser.h"
+#include "platform/alerts.h"
+#include "support/testpaths.h"
+#include "support/testwindowstate.h"
+#include "ui/tables/podcontroller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// A window that is its own window state, with the pod table as the first of two tabs.
+class TestWindow final : public QWidget, public TestWindowState {
+public:
+    TestWindow() {
+        auto* layout = new QVBoxLayout(this);
+        menuBar = new QMenuBar(this);
+        layout->setMenuBar(menuBar);
+        tabs = new QTabWidget(this);
+        table = new PodController;
+        tabs->addTab(table, QStringLiteral("Pods"));
+        tabs->addTab(new QWidget, QStringLiteral("Other"));
+        layout->addWidget(tabs);
+        resize(900, 500);
+        context = QStringLiteral("c1");
+        namespaceName = QStringLiteral("dev");
+    }
+    QMenuBar* menuBar;
+    QTabWidget* tabs;
+    PodController* table;
+};
+
+const QString kPods =
+    QStringLiteral("web-1\ttrue\tRunning\t10\t\t2024-03-01T08:00:00Z\tnginx\n"
+                   "Web-2\ttrue\tRunning\t9\t\t2024-03-02T08:00:00Z\tnginx sidecar\n"
+                   "api-1\tfalse\tRunning\t100\tCrashLoopBackOff\t2024-03-03T08:00:00Z\tapi\n"
+                   "db-1\ttrue\tRunning\t0\t\t2024-03-04T08:00:00Z\tpostgres");
+
+QStringList arrangedNames(PodController* table) {
+    QStringList names;
+    const QAbstractItemModel* model = table->tableView()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
+    return names;
+}
+
+void fill(PodController* table, const QString& output) {
+    QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
+    table->controller().mergeRows(parseListing(Kinds::pod(), output).rows);
+    QVERIFY(merged.wait(5000));
+}
+
+QList<QStringList> recordedArguments(const QString& log) {
+    QList<QStringList> calls;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList arguments;
+        for (const QJsonValue& value : QJsonDocument::fromJson(line).object().value("argv").toArray())
+            arguments.append(value.toString());
+        calls.append(arguments);
+    }
+    return calls;
+}
+
+void clickHeader(QTableView* view, int section) {
+    QHeaderView* header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
+}
+} // namespace
+
+class TestSharedContentView : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TestWindow> window_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        setKubectlExecutablePath(TestPaths::recorder());
+    }
+
+    void init() {
+        window_ = std::make_unique<TestWindow>();
+        setMainWindowResolver([this] { return window_.get(); });
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        fill(window_->table, kPods);
+    }
+
+    void cleanup() {
+        window_.reset();
+        qunsetenv("RECORDER_LOG");
+    }
+
+    void filter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("nothing typed") << "" << QStringList{"web-1", "Web-2", "api-1", "db-1"};
+        QTest::newRow("any letter case") << "WEB" << QStringList{"web-1", "Web-2"};
+        QTest::newRow("the status text") << "0/1" << QStringList{"api-1"};
+        QTest::newRow("the containers cell") << "sidecar" << QStringList{"Web-2"};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+        QTest::newRow("a pattern is plain text") << "web-*" << QStringList{};
+    }
+    void filter() {
+        QFETCH(QString, text);
+        QTest::keyClicks(window_->table->filterField(), text);
+        QTEST(arrangedNames(window_->table), "names");
+        // New rows are filtered as they arrive.
+        fill(window_->table,
+             kPods + QStringLiteral("\nweb-3\ttrue\tRunning\t1\t\t2024-03-01T08:00:00Z\tsidecar"));
+        QVERIFY(arrangedNames(window_->table).contains("web-3") ==
+                (text.isEmpty() || text == "WEB" || text == "sidecar"));
+    }
+
+    void sortByTypedValues() {
+        PodController* table = window_->table;
+        QCOMPARE(arrangedNames(table),
+                 (QStringList{"web-1", "Web-2", "api-1", "db-1"})); // listing order at first
+        clickHeader(table->tableView(), 3);                         // restarts: 10, 9, 100, 0
+        QCOMPARE(arrangedNames(table), (QStringList{"db-1", "Web-2", "web-1", "api-1"}));
+        clickHeader(table->tableView(), 3);
+        QCOMPARE(arrangedNames(table), (QStringList{"api-1", "web-1", "Web-2", "db-1"}));
+        clickHeader(table->tableView(), 5); // age: youngest first
+        QCOMPARE(arrangedNames(table), (QStringList{"db-1", "api-1", "Web-2", "web-1"}));
+        // A listing that changes the sorted values re-arranges the table.
+        clickHeader(table->tableView(), 3);
+        QCOMPARE(arrangedNames(table), (QStringList{"db-1", "Web-2", "web-1", "api-1"}));
+        QString changed = kPods;
+        changed.replace("postgres", "postgres").replace("\t0\t\t2024-03-04", "\t50\t\t2024-03-04");
+        fill(table, changed);
+        QCOMPARE(arrangedNames(table), (QStringList{"Web-2", "web-1", "db-1", "api-1"}));
+    }
+
+    // Right-clicking one row while three others are selected acts on the clicked row alone.
+    void contextMenuActsOnTheClickedRow_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("copy name") << "Copy Name";
+        QTest::newRow("delete") << "Delete";
+    }
+    void contextMenuActsOnTheClickedRow() {
+        QFETCH(QString, action);
+        const QString log = dir_.filePath(QStringLiteral("menu-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        PodController* table = window_->table;
+        QTableView* view = table->tableView();
+        clickHeader(view, 0); // by name: Web-2 api-1 db-1 web-1
+        QCOMPARE(arrangedNames(table), (QStringList{"Web-2", "api-1", "db-1", "web-1"}));
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        const QPoint at = view->visualRect(view->model()->index(3, 0)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menuEvent);
+        QMenu* menu = table->contextMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction* chosen = nullptr;
+        for (QAction* candidate : menu->actions())
+            if (candidate->text() == action)
+                chosen = candidate;
+        QVERIFY(chosen);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        QTRY_VERIFY(!menu->isVisible());
+
+        if (action == QLatin1String("Copy Name")) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), "web-1");
+            return;
+        }
+        auto* alert = window_->findChild<QMessageBox*>(QStringLiteral("alertSheet"));
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), "Confirm Deletion");
+        QCOMPARE(alert->informativeText(), "Are you sure you want to delete the pod \"web-1\"?");
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QLatin1String("Delete"))
+                button->click();
+        QTRY_COMPARE(recordedArguments(log).size(), 1);
+        QCOMPARE(recordedArguments(log).first(), (QStringList{"delete", "pod", "web-1"}));
+        QCOMPARE(table->clickedRow(), -1);
+    }
+
+    // Without a clicked row (the main menu's Delete) the selection goes, in displayed order;
+    // "Cancel" runs nothing.
+    void deleteTheSelection_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<QStringList>>("calls");
+        QTest::newRow("delete") << "Delete"
+                                << QList<QStringList>{{"delete", "pod", "api-1", "db-1", "web-1"}};
+        QTest::newRow("cancel") << "Cancel" << QList<QStringList>{};
+    }
+    void deleteTheSelection() {
+        QFETCH(QString, button);
+        QFETCH(QList<QStringList>, calls);
+        const QString log = dir_.filePath(QStringLiteral("selection-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        PodController* table = window_->table;
+        QTableView* view = table->tableView();
+        clickHeader(view, 0);
+        for (int row : {3, 1, 2})
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->deleteResources();
+        auto* alert = window_->findChild<QMessageBox*>(QStringLiteral("alertSheet"));
+        QVERIFY(alert);
+        QCOMPARE(alert->informativeText(), "Are you sure you want to delete 3 pods?");
+        for (QAbstractButton* candidate : alert->buttons())
+            if (candidate->text() == button)
+                candidate->click();
+        if (calls.isEmpty()) {
+            QTest::qWait(300);
+            QCOMPARE(recordedArguments(log), calls);
+            return;
+        }
+        QTRY_COMPARE(recordedArguments(log).size(), 1);
+        QCOMPARE(recordedArguments(log), calls);
+    }
+
+    void nothingChosenAsksNothing() {
+        window_->table->deleteResources();
+        QVERIFY(!window_->findChild<QMessageBox*>(QStringLiteral("alertSheet")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        window_->table->copyName();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "kept");
+    }
+
+    void oneTimerWhileShown() {
+        const auto activeTimers = [this] {
+            int active = 0;
+            for (const QTimer* timer : window_->table->findChildren<QTimer*>())
+                if (timer->isActive() && timer->interval() == ResourceTableController::refreshInterval)
+                    ++active;
+            return active;
+        };
+        QCOMPARE(activeTimers(), 1);
+        window_->tabs->setCurrentIndex(1);
+        QCOMPARE(activeTimers(), 0);
+        window_->tabs->setCurrentIndex(0);
+        QCOMPARE(activeTimers(), 1);
+        window_->tabs->setCurrentIndex(1);
+        window_->tabs->setCurrentIndex(0);
+        QCOMPARE(activeTimers(), 1);
+        QCOMPARE(window_->table->controller().timer().interval(), 30000);
+    }
+
+    void spaceBarFiresItsMenuItemOnce() {
+        QMenu* view = window_->menuBar->addMenu(QStringLiteral("View"));
+        QAction* quickLook = view->addAction(QStringLiteral("Quick Look"));
+        quickLook->setShortcut(QKeySequence(Qt::Key_Space));
+        QSignalSpy fired(quickLook, &QAction::triggered);
+        QTableView* table = window_->table->tableView();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        table->setFocus();
+
+        QTest::keyPress(table, Qt::Key_Space);
+        QCOMPARE(fired.count(), 1);
+        for (int i = 0; i < 3; ++i) // held down: repeats pass the shortcut map as a real key would
+            QTest::simulateEvent(table, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QTest::keyRelease(table, Qt::Key_Space);
+        QCOMPARE(fired.count(), 1);
+        QTest::keyClick(table, Qt::Key_Space);
+        QCOMPARE(fired.count(), 2);
+    }
+};
+
+QTEST_MAIN(TestSharedContentView)
+#include "tst_sharedcontentview.moc"

@@ -1,0 +1,304 @@
+#include "app/appdelegate.h"
+#include "core/kubectl/appstate.h"
+#include "core/settings/preferences.h"
+#include "core/settings/windowstate.h"
+#include "support/fakecluster.h"
+#include "support/testpaths.h"
+#include "ui/console/consoleviewcontroller.h"
+#include "ui/window/aboutcontroller.h"
+#include "ui/window/kubesplitviewcontroller.h"
+#include "ui/window/mainwindowcontroller.h"
+#include "ui/window/mainwindowgroup.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+QStringList items(QComboBox* popup) {
+    QStringList names;
+    for (int i = 0; i < popup->count(); ++i)
+        if (!popup->itemText(i).isEmpty())
+            names.append(popup->itemText(i));
+    return names;
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
+QString copyKubeconfig(const FakeCluster& cluster, const QString& name, const QString& replaceCurrent = {}) {
+    QString text = readFile(cluster.kubeconfig());
+    if (!replaceCurrent.isEmpty())
+        text.replace(QStringLiteral("current-context: fake-one"),
+                     QStringLiteral("current-context: ") + replaceCurrent);
+    const QString path = cluster.folder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toUtf8());
+    return path;
+}
+} // namespace
+
+class TestWindowState : public QObject {
+    Q_OBJECT
+
+private:
+    FakeCluster cluster_;
+    AppDelegate* delegate_ = nullptr;
+
+    MainWindowController* openWindow(const QString& kubeconfig, const QString& title = {}) {
+        MainWindowGroup* group = delegate_->newDocument();
+        MainWindowController* first = group->currentController();
+        // A tab on the chosen kubeconfig, as the chooser opens it; the default tab goes.
+        MainWindowController* page = first->addTab(kubeconfig, title);
+        group->closeTab(group->tabs()->indexOf(first));
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        setKubectlExecutablePath(TestPaths::kubectl());
+        QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        delegate_ = new AppDelegate(this);
+        for (const QString& key : {SettingsKeys::lastNamespaces, SettingsKeys::lastContext,
+                                   SettingsKeys::frame, Preferences::defaultKubeConfigPathKey})
+            Preferences::remove(key);
+    }
+    void cleanup() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+        QTest::qWait(50);
+    }
+
+    void titles_data() {
+        QTest::addColumn<QString>("configTitle");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("config title") << "prod"
+                                      << "/k/config"
+                                      << "prod : default"
+                                      << "prod : default";
+        QTest::newRow("path only") << ""
+                                   << "/k/config"
+                                   << "/k/config : default"
+                                   << "default";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "default"
+                                 << "default";
+    }
+    void titles() {
+        QFETCH(QString, configTitle);
+        QFETCH(QString, path);
+        QFETCH(QString, window);
+        QFETCH(QString, tab);
+        const WindowTitles titles = windowTitles(configTitle, path, "default");
+        QCOMPARE(titles.windowTitle, window);
+        QCOMPARE(titles.tabTitle, tab);
+    }
+
+    void storedNamespacesMustBeTextMaps_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("map of text") << QVariant(QVariantMap{{"a", "x"}, {"b", "y"}}) << 2;
+        QTest::newRow("a value that is not text") << QVariant(QVariantMap{{"a", "x"}, {"b", 3}}) << 0;
+        QTest::newRow("not a map") << QVariant(QStringLiteral("a=x")) << 0;
+        QTest::newRow("absent") << QVariant() << 0;
+    }
+    void storedNamespacesMustBeTextMaps() {
+        QFETCH(QVariant, stored);
+        QFETCH(int, entries);
+        QCOMPARE(lastNamespacesFromSetting(stored).size(), entries);
+    }
+
+    void windowListsContextsAndNamespaces_data() {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("remembered namespace") << "staging"
+                                              << "staging";
+        QTest::newRow("remembered one is gone") << "deleted-long-ago"
+                                                << "default";
+        QTest::newRow("nothing remembered") << ""
+                                            << "default";
+    }
+    void windowListsContextsAndNamespaces() {
+        QFETCH(QString, remembered);
+        QFETCH(QString, chosen);
+        if (remembered.isEmpty())
+            Preferences::remove(SettingsKeys::lastNamespaces);
+        else
+            Preferences::setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", remembered}});
+        const QString config =
+            copyKubeconfig(cluster_, "window-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+        MainWindowController* page = openWindow(config, "prod");
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+        QTRY_COMPARE_WITH_TIMEOUT(split->currentNamespace, chosen, 20000);
+        QCOMPARE(split->currentContext, QStringLiteral("fake-one"));
+        QCOMPARE(items(page->contextPopupButton()), (QStringList{"fake-one", "fake-two"}));
+        QCOMPARE(page->contextPopupButton()->currentText(), QStringLiteral("fake-one"));
+        QVERIFY(page->contextPopupButton()->isEnabled());
+        QCOMPARE(items(page->namespacesPopupButton()),
+                 (QStringList{"default", "kube-system", "staging", "All Namespaces"}));
+        QCOMPARE(page->namespacesPopupButton()->currentText(), chosen);
+        QCOMPARE(page->windowTitle(), "prod : " + chosen);
+        QCOMPARE(page->group()->windowTitle(), "prod : " + chosen);
+        QCOMPARE(page->group()->tabs()->tabText(page->group()->tabs()->indexOf(page)), "prod : " + chosen);
+        QCOMPARE(resets.size(), 1);
+        // The choice is remembered and kubectl's namespace in the window's file follows it.
+        QCOMPARE(
+            lastNamespacesFromSetting(Preferences::value(SettingsKeys::lastNamespaces)).value("fake-one"),
+            chosen);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("namespace: " + chosen), 20000);
+    }
+
+    void choosingContextsAndNamespaces() {
+        const QString config = copyKubeconfig(cluster_, "choosing");
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(split->currentNamespace, QStringLiteral("default"), 20000);
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+
+        // The same namespace again still reloads every table.
+        split->selectNamespace("default");
+        QCOMPARE(resets.size(), 1);
+        // The context already current only writes "lastContext".
+        split->selectContext("fake-one");
+        QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
+        QTest::qWait(200);
+        QCOMPARE(resets.size(), 1);
+
+        // Another context: kubectl switches first, then the namespaces are listed again.
+        split->selectContext("fake-two");
+        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 2, 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-two"));
+        QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
+        QCOMPARE(page->windowTitle(), config + " : default");
+        QCOMPARE(page->tabTitle(), QStringLiteral("default"));
+    }
+
+    void currentContextNotListed() {
+        const QString config = copyKubeconfig(cluster_, "unlisted", "ghost");
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(split->currentContext, QStringLiteral("ghost"), 20000);
+        QCOMPARE(items(page->contextPopupButton()), (QStringList{"fake-one", "fake-two"}));
+        QVERIFY(page->contextPopupButton()->findText("ghost") < 0);
+    }
+
+    void noNamespaces() {
+        // A server that refuses: the namespace listing is empty.
+        QFile file(cluster_.folder() + "/refused");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(
+            "apiVersion: v1\nkind: Config\nclusters:\n- name: c\n  cluster:\n    server: http://127.0.0.1:9\n"
+            "users:\n- name: u\n  user: {}\ncontexts:\n- name: gone\n  context:\n    cluster: c\n    user: "
+            "u\n"
+            "current-context: gone\n");
+        file.close();
+        MainWindowController* page = openWindow(file.fileName());
+        page->windowDidBecomeMain(); // its console gets the messages
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+        QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 30000);
+        QCOMPARE(split->currentNamespace, QString());
+        QCOMPARE(page->namespacesPopupButton()->count(), 0);
+        QVERIFY(page->namespacesPopupButton()->isEnabled());
+        bool sawMessage = false;
+        QTRY_VERIFY(!page->windowConsoleController()->console()->entries().isEmpty());
+        QTest::qWait(100);
+        const QString text = page->windowConsoleController()->consoleTextView()->toPlainText();
+        sawMessage =
+            text.contains("No namespaces could be found.  Please ensure you have a valid connection to the "
+                          "server and then select the menu item `Cluster: Reload Namespace`.");
+        QVERIFY2(sawMessage, qPrintable(text));
+    }
+
+    void becomingMainSwitchesKubectl() {
+        const QString config = copyKubeconfig(cluster_, "shared");
+        MainWindowController* one = openWindow(config);
+        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
+                                  20000);
+        MainWindowController* two = openWindow(config);
+        KubeSplitViewController* second = two->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);
+        second->selectContext("fake-two");
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
+        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
+        QTest::qWait(300); // let the namespace listing of the second window settle
+
+        one->windowDidBecomeMain();
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-one"), 20000);
+        QTRY_VERIFY(readFile(config).contains("current-context: fake-one"));
+        two->windowDidBecomeMain();
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
+        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
+        QTRY_COMPARE(AppState::shared().appNamespace, second->currentNamespace);
+
+        // Once in step, becoming main again runs nothing.
+        const QString before = readFile(config);
+        const QDateTime modified = QFileInfo(config).lastModified();
+        two->windowDidBecomeMain();
+        QTest::qWait(500);
+        QCOMPARE(readFile(config), before);
+        QCOMPARE(QFileInfo(config).lastModified(), modified);
+    }
+
+    void frameIsSavedAndRestored() {
+        MainWindowGroup* first = delegate_->newDocument();
+        first->setGeometry(QRect(40, 50, 820, 530));
+        QTest::qWait(20);
+        const QRect saved = first->geometry();
+        first->close();
+        QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);
+        MainWindowGroup* next = delegate_->newDocument();
+        QCOMPARE(next->geometry().size(), saved.size());
+        QVERIFY(next->minimumSize() == QSize(600, 310));
+        Preferences::setValue(SettingsKeys::frame, QStringLiteral("not a rectangle"));
+        MainWindowGroup* fallback = delegate_->newDocument();
+        QCOMPARE(fallback->size(), QSize(1100, 700));
+    }
+
+    void defaultKubeconfigWithTilde() {
+        Preferences::setDefaultKubeConfigPath(QStringLiteral("~/kube/conf"));
+        MainWindowGroup* group = delegate_->newDocument();
+        QCOMPARE(group->currentController()->kubeConfigPath, QDir::homePath() + "/kube/conf");
+        MainWindowController* tab = group->currentController()->addTab(std::nullopt, std::nullopt);
+        QCOMPARE(tab->kubeConfigPath, QDir::homePath() + "/kube/conf");
+        QCOMPARE(tab->configTitle, QString());
+        QCOMPARE(group->tabs()->count(), 2);
+        QCOMPARE(group->currentController(), tab);
+        Preferences::setDefaultKubeConfigPath(std::nullopt);
+    }
+
+    void aboutAndQuit() {
+        QCOMPARE(AboutController::versionText("2.0", "57"), QStringLiteral("Version 2.0 (Build 57)"));
+        delegate_->showAbout();
+        AboutController* about = delegate_->aboutController();
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->versionLabel()->text().startsWith("Version "));
+        delegate_->showAbout();
+        QCOMPARE(delegate_->aboutController(), about); // the same window again
+        QCOMPARE(AppDelegate::feedbackAddress("https://x.test", "1.2 beta"),
+                 QStringLiteral("https://x.test/feedback/?product_name=Marrowvane&version_number=1.2+beta"));
+        QVERIFY(delegate_->applicationShouldTerminate()); // nothing unsaved: quits at once
+    }
+
+    void cacheDirectory() {
+        QVERIFY(!delegate_->createCacheDirectory().has_value());
+        QVERIFY(!delegate_->createCacheDirectory().has_value()); // an existing folder is fine
+        QVERIFY(QFileInfo(delegate_->cacheDirectoryURL).isDir());
+        QVERIFY(delegate_->cacheDirectoryURL.startsWith(QDir::homePath()));
+    }
+};
+
+QTEST_MAIN(TestWindowState)
+#include "tst_windowstate.moc"
