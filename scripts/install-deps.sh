@@ -8,6 +8,7 @@ packages=(
     pybind11-dev python3-dev python3
     libbenchmark-dev
     libqt6svg6
+    libyaml-dev
     xvfb xauth dbus dbus-daemon fonts-powerline
 )
 

@@ -1,489 +1,410 @@
 #include "core/preview/secretyamlmask.h"
 
 #include <QByteArray>
-#include <QStringList>
-#include <functional>
+#include <QHash>
+#include <QRegularExpression>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
+#include <yaml.h>
 
-// kubectl prints YAML through a JSON-to-YAML encoder with a fixed style: two-space indentation,
-// sorted keys, block mappings, and strings as plain, single-quoted, double-quoted (any of the
-// three folded over several lines when long) or literal block scalars. This is not a YAML
-// parser: it finds the entries of the maps that hold secret values by their indentation and
-// decodes only as much of a value as it takes to tell its size.
+// The text is read by libyaml's event parser, whose events carry the place of every node in the
+// text. A hidden value is cut out at exactly that place and the mask put in; every other byte is
+// copied as it stands. The result is parsed again and must give the same events with the masks
+// in place of the hidden values, or nothing of the secret is shown.
 namespace {
 
-const QString kLastApplied = QStringLiteral("kubectl.kubernetes.io/last-applied-configuration");
+const QByteArray kLastApplied = QByteArrayLiteral("kubectl.kubernetes.io/last-applied-configuration");
 
-int indentOf(const QString& line) {
-    int count = 0;
-    while (count < line.size() && line.at(count) == QLatin1Char(' '))
-        ++count;
-    return count;
-}
+// One parser event, placed by byte offsets into the UTF-8 text.
+struct Event {
+    yaml_event_type_t type = YAML_NO_EVENT;
+    QByteArray value;  // a scalar's text
+    QByteArray anchor; // the node's anchor; for an alias, the anchor it names
+    QByteArray tag;
+    int style = 0; // the scalar style, or the collection style
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype last = 0;    // the index of the node's last event: its end event for a collection
+    qsizetype target = -1; // an alias: the index of the node it names
+};
 
-bool isBlank(const QString& line) {
-    return line.trimmed().isEmpty();
-}
+using Events = std::vector<Event>;
 
-QString stripTrailingBlanks(QString text) {
-    while (!text.isEmpty() && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t')))
-        text.chop(1);
-    return text;
-}
+class Parser {
+public:
+    Parser()
+        : ready(yaml_parser_initialize(&parser) != 0) {}
+    ~Parser() { yaml_parser_delete(&parser); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
-QString stripLeadingBlanks(const QString& text) {
-    qsizetype at = 0;
-    while (at < text.size() && (text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')))
-        ++at;
-    return text.mid(at);
-}
+    yaml_parser_t parser;
+    const bool ready;
+};
 
-// Flow scalars (plain and quoted) fold their line breaks: one break between two lines becomes a
-// blank, each empty line in between a line feed instead.
-void appendFolded(QString& value, int emptyLines) {
-    if (emptyLines == 0)
-        value += QLatin1Char(' ');
-    else
-        value += QString(emptyLines, QLatin1Char('\n'));
-}
-
-QString decodePlain(const QString& first, const QStringList& rest) {
-    QString value = stripTrailingBlanks(first);
-    int emptyLines = 0;
-    for (const QString& line : rest) {
-        if (isBlank(line)) {
-            ++emptyLines;
-            continue;
-        }
-        if (!value.isEmpty() || emptyLines > 0)
-            appendFolded(value, emptyLines);
-        emptyLines = 0;
-        value += stripTrailingBlanks(line.trimmed());
+class RawEvent {
+public:
+    RawEvent() = default;
+    ~RawEvent() {
+        if (filled)
+            yaml_event_delete(&event);
     }
-    return value;
+    RawEvent(const RawEvent&) = delete;
+    RawEvent& operator=(const RawEvent&) = delete;
+
+    yaml_event_t event{};
+    bool filled = false;
+};
+
+QByteArray textOf(const yaml_char_t* text) {
+    return text ? QByteArray(reinterpret_cast<const char*>(text)) : QByteArray();
 }
 
-std::optional<uint> hexValue(const QString& digits) {
-    bool ok = false;
-    const uint code = digits.toUInt(&ok, 16);
-    return ok ? std::optional<uint>(code) : std::nullopt;
-}
-
-// A quoted scalar from its opening quote on; none when it never closes.
-std::optional<QString> decodeQuoted(const QString& first, const QStringList& rest) {
-    const QChar quote = first.at(0);
-    const bool doubleQuoted = quote == QLatin1Char('"');
-    QStringList lines{first.mid(1)};
-    lines += rest;
-    QString value;
-    int emptyLines = 0;
-    bool pendingBreak = false;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        QString line = index == 0 ? lines.at(0) : stripLeadingBlanks(lines.at(index));
-        if (index > 0 && line.isEmpty()) {
-            ++emptyLines;
-            continue;
-        }
-        if (pendingBreak) {
-            appendFolded(value, emptyLines);
-            pendingBreak = false;
-        }
-        emptyLines = 0;
-        qsizetype at = 0;
-        QString piece;
-        bool closed = false;
-        bool escapedBreak = false;
-        while (at < line.size()) {
-            const QChar c = line.at(at);
-            if (c == quote) {
-                if (!doubleQuoted && at + 1 < line.size() && line.at(at + 1) == quote) {
-                    piece += quote;
-                    at += 2;
-                    continue;
-                }
-                closed = true;
-                break;
-            }
-            if (doubleQuoted && c == QLatin1Char('\\')) {
-                if (at + 1 >= line.size()) {
-                    escapedBreak = true;
-                    break;
-                }
-                const QChar e = line.at(at + 1);
-                at += 2;
-                switch (e.unicode()) {
-                case '0':
-                    piece += QChar(0);
-                    break;
-                case 'a':
-                    piece += QChar(7);
-                    break;
-                case 'b':
-                    piece += QChar(8);
-                    break;
-                case 't':
-                case '\t':
-                    piece += QLatin1Char('\t');
-                    break;
-                case 'n':
-                    piece += QLatin1Char('\n');
-                    break;
-                case 'v':
-                    piece += QChar(11);
-                    break;
-                case 'f':
-                    piece += QChar(12);
-                    break;
-                case 'r':
-                    piece += QLatin1Char('\r');
-                    break;
-                case 'e':
-                    piece += QChar(27);
-                    break;
-                case 'N':
-                    piece += QChar(0x85);
-                    break;
-                case '_':
-                    piece += QChar(0xA0);
-                    break;
-                case 'L':
-                    piece += QChar(0x2028);
-                    break;
-                case 'P':
-                    piece += QChar(0x2029);
-                    break;
-                case 'x':
-                case 'u':
-                case 'U': {
-                    const int width = e == QLatin1Char('x') ? 2 : e == QLatin1Char('u') ? 4 : 8;
-                    const std::optional<uint> code = hexValue(line.mid(at, width));
-                    if (!code)
-                        return std::nullopt;
-                    at += width;
-                    const char32_t point = *code;
-                    piece += QString::fromUcs4(&point, 1);
-                    break;
-                }
-                default:
-                    piece += e;
-                    break; // \" \\ \/ and "\ "
-                }
-                continue;
-            }
-            piece += c;
-            ++at;
-        }
-        if (closed) {
-            value += piece;
-            return value;
-        }
-        if (escapedBreak) {
-            value += piece;
-            continue; // the next line joins without a blank
-        }
-        value += stripTrailingBlanks(piece);
-        pendingBreak = true;
-    }
-    return std::nullopt;
-}
-
-// A block scalar: `header` is the indicator text after the key ("|", "|-", "|2+", ">", ...).
-std::optional<QString> decodeBlock(const QString& header, const QStringList& rest, int parentIndent) {
-    const bool folded = header.at(0) == QLatin1Char('>');
-    QChar chomping;
-    int explicitIndent = 0;
-    for (qsizetype at = 1; at < header.size(); ++at) {
-        const QChar c = header.at(at);
-        if (c == QLatin1Char('-') || c == QLatin1Char('+'))
-            chomping = c;
-        else if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
-            explicitIndent = c.digitValue();
-        else if (c == QLatin1Char(' ') || c == QLatin1Char('#'))
-            break;
-        else
+// Every event of the text, or none when the text is not valid YAML (which includes an alias to an
+// anchor that its document does not define).
+std::optional<Events> parse(const QByteArray& utf8) {
+    // libyaml counts its marks in characters (a CR LF pair as two) after a byte order mark, which
+    // it skips uncounted; the table turns them into byte offsets.
+    const qsizetype bom = utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    std::vector<qsizetype> offsets;
+    offsets.reserve(size_t(utf8.size()) + 1);
+    for (qsizetype at = bom; at < utf8.size(); ++at)
+        if ((static_cast<uchar>(utf8.at(at)) & 0xC0) != 0x80)
+            offsets.push_back(at);
+    offsets.push_back(utf8.size());
+    auto offsetOf = [&offsets](const yaml_mark_t& mark) -> std::optional<qsizetype> {
+        if (mark.index >= offsets.size())
             return std::nullopt;
-    }
-    int contentIndent = parentIndent + explicitIndent;
-    if (explicitIndent == 0) {
-        contentIndent = -1;
-        for (const QString& line : rest)
-            if (!isBlank(line)) {
-                contentIndent = indentOf(line);
-                break;
-            }
-    }
-    QStringList content;
-    for (const QString& line : rest) {
-        if (contentIndent < 0 || (isBlank(line) && line.size() <= contentIndent))
-            content << QString();
-        else
-            content << (indentOf(line) >= contentIndent ? line.mid(contentIndent) : line.trimmed());
-    }
-    qsizetype last = content.size() - 1;
-    while (last >= 0 && content.at(last).isEmpty())
-        --last;
-    const qsizetype trailingEmpty = content.size() - 1 - last;
+        return offsets[mark.index];
+    };
 
-    QString body;
-    if (!folded) {
-        body = content.mid(0, last + 1).join(QLatin1Char('\n'));
-    } else {
-        // Folding joins two neighbouring lines of normal text with a blank; more-indented lines
-        // and empty lines keep their line breaks.
-        enum class Kind { None, Normal, More } previous = Kind::None;
-        int emptyLines = 0;
-        for (qsizetype index = 0; index <= last; ++index) {
-            const QString& line = content.at(index);
-            if (line.isEmpty()) {
-                ++emptyLines;
-                continue;
-            }
-            const Kind kind = (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'))
-                                  ? Kind::More
-                                  : Kind::Normal;
-            if (previous == Kind::None)
-                body += QString(emptyLines, QLatin1Char('\n'));
-            else if (previous == Kind::Normal && kind == Kind::Normal)
-                appendFolded(body, emptyLines);
-            else
-                body += QString(emptyLines + 1, QLatin1Char('\n'));
-            body += line;
-            previous = kind;
-            emptyLines = 0;
+    Parser parser;
+    if (!parser.ready)
+        return std::nullopt;
+    yaml_parser_set_input_string(&parser.parser, reinterpret_cast<const unsigned char*>(utf8.constData()),
+                                 size_t(utf8.size()));
+    Events events;
+    std::vector<qsizetype> open;
+    QHash<QByteArray, qsizetype> anchors;
+    for (bool done = false; !done;) {
+        RawEvent raw;
+        if (!yaml_parser_parse(&parser.parser, &raw.event))
+            return std::nullopt;
+        raw.filled = true;
+        const yaml_event_t& e = raw.event;
+        const std::optional<qsizetype> start = offsetOf(e.start_mark);
+        const std::optional<qsizetype> end = offsetOf(e.end_mark);
+        if (!start || !end || *end < *start)
+            return std::nullopt;
+        const auto index = qsizetype(events.size());
+        Event event;
+        event.type = e.type;
+        event.start = *start;
+        event.end = *end;
+        event.last = index;
+        switch (e.type) {
+        case YAML_STREAM_END_EVENT:
+            done = true;
+            break;
+        case YAML_DOCUMENT_START_EVENT:
+            anchors.clear(); // anchors belong to their document
+            break;
+        case YAML_SCALAR_EVENT:
+            event.value = QByteArray(reinterpret_cast<const char*>(e.data.scalar.value),
+                                     qsizetype(e.data.scalar.length));
+            event.anchor = textOf(e.data.scalar.anchor);
+            event.tag = textOf(e.data.scalar.tag);
+            event.style = e.data.scalar.style;
+            break;
+        case YAML_SEQUENCE_START_EVENT:
+            event.anchor = textOf(e.data.sequence_start.anchor);
+            event.tag = textOf(e.data.sequence_start.tag);
+            event.style = e.data.sequence_start.style;
+            open.push_back(index);
+            break;
+        case YAML_MAPPING_START_EVENT:
+            event.anchor = textOf(e.data.mapping_start.anchor);
+            event.tag = textOf(e.data.mapping_start.tag);
+            event.style = e.data.mapping_start.style;
+            open.push_back(index);
+            break;
+        case YAML_SEQUENCE_END_EVENT:
+        case YAML_MAPPING_END_EVENT:
+            if (open.empty())
+                return std::nullopt;
+            events[size_t(open.back())].last = index;
+            open.pop_back();
+            break;
+        case YAML_ALIAS_EVENT: {
+            event.anchor = textOf(e.data.alias.anchor);
+            const auto named = anchors.constFind(event.anchor);
+            if (named == anchors.constEnd())
+                return std::nullopt;
+            event.target = *named;
+            break;
         }
+        default:
+            break;
+        }
+        if (!event.anchor.isEmpty() && e.type != YAML_ALIAS_EVENT)
+            anchors.insert(event.anchor, index);
+        events.push_back(std::move(event));
     }
-    if (last < 0) // nothing but empty lines
-        return chomping == QLatin1Char('+') ? QString(content.size(), QLatin1Char('\n')) : QString();
-    if (chomping == QLatin1Char('-'))
-        return body;
-    if (chomping == QLatin1Char('+'))
-        return body + QString(trailingEmpty + 1, QLatin1Char('\n'));
-    return body + QLatin1Char('\n');
+    return events;
 }
 
-// The value of an entry: `first` is what follows the key's colon on its line, `rest` the lines
-// after it that belong to the entry. None when it is not a scalar of the forms above.
-std::optional<QString> decodeScalar(const QString& first, const QStringList& rest, int entryIndent) {
-    const QString start = first.trimmed();
-    if (start.isEmpty() && rest.isEmpty())
-        return QString();
-    if (start.startsWith(QLatin1Char('|')) || start.startsWith(QLatin1Char('>')))
-        return decodeBlock(start, rest, entryIndent);
-    if (start.startsWith(QLatin1Char('"')) || start.startsWith(QLatin1Char('\'')))
-        return decodeQuoted(start, rest);
-    return decodePlain(start, rest);
-}
-
-// Where the key of an entry line ends: the position of the colon that follows it, or -1.
-qsizetype keyEnd(const QString& text) {
-    if (text.isEmpty())
-        return -1;
-    const QChar first = text.at(0);
-    qsizetype at = 0;
-    if (first == QLatin1Char('"') || first == QLatin1Char('\'')) {
-        at = 1;
-        while (at < text.size()) {
-            const QChar c = text.at(at);
-            if (first == QLatin1Char('"') && c == QLatin1Char('\\')) {
-                at += 2;
-                continue;
-            }
-            if (c == first) {
-                if (first == QLatin1Char('\'') && at + 1 < text.size() && text.at(at + 1) == first) {
-                    at += 2;
-                    continue;
-                }
-                break;
-            }
-            ++at;
-        }
-        ++at;
-        return at < text.size() && text.at(at) == QLatin1Char(':') ? at : -1;
-    }
-    for (; at < text.size(); ++at)
-        if (text.at(at) == QLatin1Char(':') && (at + 1 == text.size() || text.at(at + 1) == QLatin1Char(' ')))
-            return at;
-    return -1;
+bool isCollection(const Event& event) {
+    return event.type == YAML_MAPPING_START_EVENT || event.type == YAML_SEQUENCE_START_EVENT;
 }
 
 enum class SizeOf { Base64, Text };
 
-qsizetype byteSize(const QString& value, SizeOf sizeOf) {
-    const QByteArray utf8 = value.toUtf8();
+qsizetype byteSize(const QByteArray& value, SizeOf sizeOf) {
     if (sizeOf == SizeOf::Base64) {
-        const auto decoded = QByteArray::fromBase64Encoding(utf8, QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(value, QByteArray::AbortOnBase64DecodingErrors);
         if (decoded)
             return decoded.decoded.size();
     }
-    return utf8.size();
+    return value.size();
 }
 
-// The entries of a block mapping whose lines are `lines` (all indented below their parent), each
-// replaced by its key and the mask when `hides` says so.
-QStringList maskEntries(const QStringList& lines, SizeOf sizeOf,
-                        const std::function<bool(const QString& key)>& hides) {
-    QStringList out;
-    int entryIndent = -1;
-    for (const QString& line : lines)
-        if (!isBlank(line)) {
-            entryIndent = indentOf(line);
-            break;
-        }
-    qsizetype index = 0;
-    while (index < lines.size()) {
-        const QString& line = lines.at(index);
-        if (isBlank(line) || indentOf(line) != entryIndent) {
-            // Only stray lines arrive here (the entry loop below takes every line that belongs
-            // to an entry); hidden maps keep none of them.
-            if (!hides(QString()) || isBlank(line))
-                out << line;
-            ++index;
-            continue;
-        }
-        // An entry: its first line and every line after it that is empty or indented deeper.
-        // A key too long for one line is written as "? key" followed by ": value".
-        const bool complexKey = line.mid(entryIndent).startsWith(QLatin1String("? "));
-        qsizetype end = index + 1;
-        auto takeContinuation = [&] {
-            while (end < lines.size() && (isBlank(lines.at(end)) || indentOf(lines.at(end)) > entryIndent))
-                ++end;
-        };
-        takeContinuation();
-        qsizetype valueLine = -1;
-        if (complexKey && end < lines.size() && indentOf(lines.at(end)) == entryIndent &&
-            lines.at(end).mid(entryIndent).startsWith(QLatin1Char(':'))) {
-            valueLine = end;
-            ++end;
-            takeContinuation();
-        }
-        const QStringList entry = lines.mid(index, end - index);
-        const QString head = line.mid(entryIndent);
-        QString keyText;
-        std::optional<QString> value;
-        if (complexKey) {
-            keyText = head.mid(2).trimmed();
-            if (valueLine >= 0) {
-                const QString valueHead = lines.at(valueLine).mid(entryIndent + 1);
-                value = decodeScalar(valueHead, lines.mid(valueLine + 1, end - valueLine - 1), entryIndent);
+QString maskValue(qsizetype bytes) {
+    return bytes == 1 ? QStringLiteral("<hidden: 1 byte>") : QStringLiteral("<hidden: %1 bytes>").arg(bytes);
+}
+
+// The line break that ends a piece of text, if it ends with one.
+QByteArray trailingBreak(QByteArrayView text) {
+    for (const char* lineBreak : {"\r\n", "\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+        if (text.endsWith(lineBreak))
+            return QByteArray(lineBreak);
+    return {};
+}
+
+// Decides which nodes of a parsed text are hidden, and with what size.
+class Hider {
+public:
+    explicit Hider(const Events& events)
+        : events(events) {}
+
+    // Marks the values of every Secret document; false when the text holds no Secret.
+    bool hideSecrets() {
+        bool secret = false;
+        for (qsizetype index = 0; index < qsizetype(events.size()); ++index) {
+            if (events[size_t(index)].type != YAML_DOCUMENT_START_EVENT || !isSecretDocument(index + 1))
+                continue;
+            secret = true;
+            for (const auto& [key, value] : entries(index + 1)) {
+                const std::optional<QByteArray> name = scalarText(key);
+                if (name == "data") {
+                    hideValues(value, SizeOf::Base64);
+                } else if (name == "stringData") {
+                    hideValues(value, SizeOf::Text);
+                } else if (name == "metadata") {
+                    for (const auto& [metaKey, metaValue] : entries(value))
+                        if (scalarText(metaKey) == "annotations")
+                            for (const auto& [annotation, text] : entries(metaValue))
+                                if (scalarText(annotation) == kLastApplied)
+                                    hide(text, SizeOf::Text);
+                }
             }
-        } else if (const qsizetype colon = keyEnd(head); colon >= 0) {
-            keyText = head.left(colon);
-            value = decodeScalar(head.mid(colon + 1), entry.mid(1), entryIndent);
         }
-        if (!hides(keyText)) {
-            out += entry;
-        } else {
-            // A value that cannot be read is still hidden; its size is then that of its text.
-            const qsizetype bytes =
-                value ? byteSize(*value, sizeOf) : entry.join(QLatin1Char('\n')).toUtf8().size();
-            const QString indent(entryIndent, QLatin1Char(' '));
-            if (keyText.isEmpty())
-                out << indent + SecretYamlMask::maskText(bytes);
-            else if (complexKey)
-                out << indent + QStringLiteral("? ") + keyText
-                    << indent + QStringLiteral(": ") + SecretYamlMask::maskText(bytes);
-            else
-                out << indent + keyText + QStringLiteral(": ") + SecretYamlMask::maskText(bytes);
-        }
-        index = end;
+        return secret;
     }
-    return out;
-}
 
-// The end of the block that belongs to the line at `index`: the first later line that is not
-// empty and not indented deeper than `indent`.
-qsizetype blockEnd(const QStringList& lines, qsizetype index, int indent) {
-    qsizetype end = index + 1;
-    while (end < lines.size() && (isBlank(lines.at(end)) || indentOf(lines.at(end)) > indent))
-        ++end;
-    return end;
-}
-
-QStringList maskAnnotations(const QStringList& metadata) {
-    QStringList out;
-    qsizetype index = 0;
-    int childIndent = -1;
-    for (const QString& line : metadata)
-        if (!isBlank(line)) {
-            childIndent = indentOf(line);
-            break;
+    // The text with the hidden nodes replaced by their masks; none when the places do not fit.
+    std::optional<QByteArray> apply(const QByteArray& utf8) const {
+        QByteArray out;
+        qsizetype copied = 0;
+        qsizetype covered = -1; // the last event inside a node already replaced
+        for (const auto& [node, bytes] : hidden) {
+            if (node <= covered)
+                continue;
+            const Event& event = at(node);
+            const qsizetype start = event.start;
+            const qsizetype end = textEnd(node);
+            if (start < copied || end < start || end > utf8.size())
+                return std::nullopt;
+            QByteArray replacement;
+            if (start == end)
+                replacement += ' '; // an empty value stands right after its colon
+            else if (event.type == YAML_SEQUENCE_START_EVENT && event.style == YAML_BLOCK_SEQUENCE_STYLE)
+                replacement += "  "; // its dashes may stand at its key's indentation; a scalar may not
+            // The anchor stays on the mask, so an alias to the value shows the mask too.
+            if (event.type != YAML_ALIAS_EVENT && !event.anchor.isEmpty())
+                replacement += '&' + event.anchor + ' ';
+            replacement += SecretYamlMask::maskText(bytes).toUtf8();
+            // A block scalar's text ends with the line break of its last line; the mask keeps it.
+            replacement += trailingBreak(QByteArrayView(utf8).sliced(start, end - start));
+            out += QByteArrayView(utf8).sliced(copied, start - copied);
+            out += replacement;
+            copied = end;
+            covered = event.last;
         }
-    while (index < metadata.size()) {
-        const QString& line = metadata.at(index);
-        if (indentOf(line) == childIndent && line.mid(childIndent) == QLatin1String("annotations:")) {
-            const qsizetype end = blockEnd(metadata, index, childIndent);
-            out << line;
-            out += maskEntries(metadata.mid(index + 1, end - index - 1), SizeOf::Text,
-                               [](const QString& key) { return key == kLastApplied; });
-            index = end;
-            continue;
-        }
-        out << line;
-        ++index;
+        out += QByteArrayView(utf8).sliced(copied);
+        return out;
     }
-    return out;
+
+    // True when `after`, the parse of the masked text, holds the same events as the original
+    // except for one masked scalar, anchor kept, in place of each hidden node.
+    bool matches(const Events& after) const {
+        size_t next = 0;
+        for (size_t index = 0; index < events.size(); ++index, ++next) {
+            if (next >= after.size())
+                return false;
+            const Event& before = events[index];
+            const Event& now = after[next];
+            if (const auto found = hidden.find(qsizetype(index)); found != hidden.end()) {
+                const QByteArray anchor = before.type == YAML_ALIAS_EVENT ? QByteArray() : before.anchor;
+                if (now.type != YAML_SCALAR_EVENT || now.value != maskValue(found->second).toUtf8() ||
+                    now.anchor != anchor || now.style != YAML_DOUBLE_QUOTED_SCALAR_STYLE)
+                    return false;
+                index = size_t(before.last);
+                continue;
+            }
+            if (now.type != before.type || now.value != before.value || now.anchor != before.anchor ||
+                now.tag != before.tag || now.style != before.style)
+                return false;
+        }
+        return next == after.size();
+    }
+
+private:
+    const Event& at(qsizetype index) const { return events[size_t(index)]; }
+
+    // The node an alias names, or the node itself.
+    qsizetype resolved(qsizetype node) const {
+        return at(node).type == YAML_ALIAS_EVENT ? at(node).target : node;
+    }
+
+    std::optional<QByteArray> scalarText(qsizetype node) const {
+        const Event& event = at(resolved(node));
+        if (event.type != YAML_SCALAR_EVENT)
+            return std::nullopt;
+        return event.value;
+    }
+
+    std::vector<qsizetype> children(qsizetype node) const {
+        std::vector<qsizetype> out;
+        for (qsizetype child = node + 1; child < at(node).last; child = at(child).last + 1)
+            out.push_back(child);
+        return out;
+    }
+
+    // The (key, value) pairs of a mapping, through an alias; none for any other node.
+    std::vector<std::pair<qsizetype, qsizetype>> entries(qsizetype node) const {
+        std::vector<std::pair<qsizetype, qsizetype>> out;
+        const qsizetype map = resolved(node);
+        if (at(map).type != YAML_MAPPING_START_EVENT)
+            return out;
+        const std::vector<qsizetype> nodes = children(map);
+        for (size_t index = 0; index + 1 < nodes.size(); index += 2)
+            out.emplace_back(nodes[index], nodes[index + 1]);
+        return out;
+    }
+
+    bool isSecretDocument(qsizetype root) const {
+        for (const auto& [key, value] : entries(root))
+            if (scalarText(key) == "kind" && scalarText(value) == "Secret")
+                return true;
+        return false;
+    }
+
+    // Where the text of a node ends. A block collection's end event stands where the next node
+    // begins, beyond the indentation of that node's line; its own text ends with its last child.
+    qsizetype textEnd(qsizetype node) const {
+        const Event& event = at(node);
+        if (!isCollection(event))
+            return event.end;
+        const bool flow = event.type == YAML_MAPPING_START_EVENT ? event.style == YAML_FLOW_MAPPING_STYLE
+                                                                 : event.style == YAML_FLOW_SEQUENCE_STYLE;
+        const std::vector<qsizetype> nodes = children(node);
+        if (flow || nodes.empty())
+            return at(event.last).end;
+        return textEnd(nodes.back());
+    }
+
+    qsizetype sizeOf(qsizetype node, SizeOf sizeOf) const {
+        const qsizetype named = resolved(node);
+        const Event& event = at(named);
+        if (event.type == YAML_SCALAR_EVENT)
+            return byteSize(event.value, sizeOf);
+        // A map or list where a value belongs: the size of its text.
+        return textEnd(named) - event.start;
+    }
+
+    // Hides one value. An alias hides the node it names too, wherever that stands, since that
+    // node holds the value's bytes.
+    void hide(qsizetype node, SizeOf sizeOf) {
+        if (at(node).type == YAML_ALIAS_EVENT)
+            hidden.emplace(at(node).target, this->sizeOf(at(node).target, sizeOf));
+        hidden.emplace(node, this->sizeOf(node, sizeOf));
+    }
+
+    // Hides the values of a map, keeping its keys; anything else in its place is hidden whole.
+    void hideValues(qsizetype node, SizeOf sizeOf) {
+        if (at(resolved(node)).type == YAML_MAPPING_START_EVENT) {
+            for (const auto& [key, value] : entries(node))
+                hide(value, sizeOf);
+            return;
+        }
+        const Event& event = at(node);
+        if (event.type == YAML_SCALAR_EVENT && event.style == YAML_PLAIN_SCALAR_STYLE &&
+            event.value.isEmpty() && event.anchor.isEmpty() && event.tag.isEmpty())
+            return; // a key with nothing after it holds no value
+        hide(node, sizeOf);
+    }
+
+    const Events& events;
+    std::map<qsizetype, qsizetype> hidden; // node index (text order) -> its size in bytes
+};
+
+// For text that is not valid YAML: any line that reads as the kind of a Secret, at any depth.
+bool looksLikeSecret(const QString& yaml) {
+    static const QRegularExpression kindLine(
+        QStringLiteral(R"(^\s*["']?kind["']?\s*:\s*["']?Secret["']?\s*(#.*)?$)"),
+        QRegularExpression::MultilineOption);
+    return kindLine.match(yaml).hasMatch();
 }
 
 } // namespace
 
 bool SecretYamlMask::isSecret(const QString& yaml) {
-    const QStringList lines = yaml.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        if (stripTrailingBlanks(line) == QLatin1String("kind: Secret"))
-            return true;
-    return false;
+    const std::optional<Events> events = parse(yaml.toUtf8());
+    if (!events)
+        return looksLikeSecret(yaml);
+    return Hider(*events).hideSecrets();
 }
 
 QString SecretYamlMask::maskText(qsizetype bytes) {
-    return bytes == 1 ? QStringLiteral("\"<hidden: 1 byte>\"")
-                      : QStringLiteral("\"<hidden: %1 bytes>\"").arg(bytes);
+    return QLatin1Char('"') + maskValue(bytes) + QLatin1Char('"');
+}
+
+// Without a parse nothing tells a value from a key: an unclosed quote or a line indented one
+// blank too far makes every later line part of a value, so no line of such a text is safe to
+// keep, not even the key names. The stand-in is a YAML comment, so the file is still a valid
+// (empty) YAML document, and it tells the reader why the secret is missing.
+QString SecretYamlMask::unreadableText() {
+    return QStringLiteral("# This secret is not shown: its YAML could not be read well enough to hide its "
+                          "values.\n");
 }
 
 QString SecretYamlMask::masked(const QString& yaml) {
-    if (!isSecret(yaml))
+    const QByteArray utf8 = yaml.toUtf8();
+    const std::optional<Events> events = parse(utf8);
+    if (!events)
+        return looksLikeSecret(yaml) ? unreadableText() : yaml;
+    Hider hider(*events);
+    if (!hider.hideSecrets())
         return yaml;
-    QStringList lines = yaml.split(QLatin1Char('\n'));
-    // Line breaks that end the text belong to no value; they stay where they are.
-    qsizetype ending = 0;
-    while (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-        ++ending;
-    }
-    QStringList out;
-    qsizetype index = 0;
-    while (index < lines.size()) {
-        const QString& line = lines.at(index);
-        if (indentOf(line) != 0 || isBlank(line)) {
-            out << line;
-            ++index;
-            continue;
-        }
-        const QString top = stripTrailingBlanks(line);
-        const bool data = top.startsWith(QLatin1String("data:"));
-        const bool stringData = top.startsWith(QLatin1String("stringData:"));
-        const qsizetype end = blockEnd(lines, index, 0);
-        const QStringList block = lines.mid(index + 1, end - index - 1);
-        if (data || stringData) {
-            const SizeOf sizeOf = data ? SizeOf::Base64 : SizeOf::Text;
-            const QString key = data ? QStringLiteral("data") : QStringLiteral("stringData");
-            const QString inlineValue = top.mid(key.size() + 1).trimmed();
-            if (inlineValue.isEmpty() || inlineValue == QLatin1String("{}")) {
-                out << line;
-                out += maskEntries(block, sizeOf, [](const QString&) { return true; });
-            } else {
-                // Not a form kubectl prints for a map; hide all of it rather than guess.
-                out << key + QStringLiteral(": ") +
-                           SecretYamlMask::maskText(block.join(QLatin1Char('\n')).toUtf8().size() +
-                                                    inlineValue.toUtf8().size());
-            }
-        } else if (top == QLatin1String("metadata:")) {
-            out << line;
-            out += maskAnnotations(block);
-        } else {
-            out << line;
-            out += block;
-        }
-        index = end;
-    }
-    return out.join(QLatin1Char('\n')) + QString(ending, QLatin1Char('\n'));
+    const std::optional<QByteArray> text = hider.apply(utf8);
+    if (!text)
+        return unreadableText();
+    const std::optional<Events> check = parse(*text);
+    if (!check || !hider.matches(*check))
+        return unreadableText();
+    // The decoder drops a byte order mark that opens the text; it stays as kubectl printed it.
+    const QString result = QString::fromUtf8(*text);
+    return yaml.startsWith(QChar(0xFEFF)) ? QChar(0xFEFF) + result : result;
 }
