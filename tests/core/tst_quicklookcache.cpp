@@ -132,7 +132,7 @@ private Q_SLOTS:
         auto cache = makeCache(folder);
         const QString pod = QStringLiteral("api-5c6d7e8f9-klmno");
         const QString apiPath = QStringLiteral("/api/v1/namespaces/default/pods/") + pod;
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", [&] {
+        QVERIFY(cluster_.adminPost("/_admin/objects", [&] {
             QJsonObject o = fakeClusterObject("Pod", pod);
             QJsonObject meta = o.value("metadata").toObject();
             meta.insert("annotations", QJsonObject{{"note", "first"}});
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(*first), kubectlGet("default", "pods", pod)); // as runSync gives it
         QVERIFY(readFile(*first).contains("note: first"));
 
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", [&] {
+        QVERIFY(cluster_.adminPost("/_admin/objects", [&] {
             QJsonObject o = fakeClusterObject("Pod", pod);
             QJsonObject meta = o.value("metadata").toObject();
             meta.insert("annotations", QJsonObject{{"note", "second"}});
@@ -170,8 +170,7 @@ private Q_SLOTS:
     void failedFetchKeepsTheEarlierFile() {
         QTemporaryDir folder;
         auto cache = makeCache(folder);
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects",
-                                     fakeClusterObject("ConfigMap", "short-lived")));
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterObject("ConfigMap", "short-lived")));
         const std::optional<QString> file =
             cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_);
         QVERIFY(file);
@@ -179,11 +178,10 @@ private Q_SLOTS:
         QVERIFY(earlier.contains("name: short-lived"));
         const auto fetchedAt = cache->cacheTimes.value(*file);
 
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/delete",
-                                     QJsonObject{{"apiVersion", "v1"},
-                                                 {"kind", "ConfigMap"},
-                                                 {"namespace", "default"},
-                                                 {"name", "short-lived"}}));
+        QVERIFY(cluster_.adminPost("/_admin/delete", QJsonObject{{"apiVersion", "v1"},
+                                                                 {"kind", "ConfigMap"},
+                                                                 {"namespace", "default"},
+                                                                 {"name", "short-lived"}}));
         clock_ += 6s;
         const QString apiPath = QStringLiteral("/api/v1/namespaces/default/configmaps/short-lived");
         const int before = getsOf(apiPath);
@@ -199,8 +197,8 @@ private Q_SLOTS:
     // seconds, whatever the other table wrote into it meanwhile.
     void kindsOfOneNameShareTheFile() {
         QTemporaryDir folder;
-        QVERIFY(fakeClusterAdminPost(
-            cluster_.port(), "/_admin/objects",
+        QVERIFY(cluster_.adminPost(
+            "/_admin/objects",
             QJsonArray{[] {
                            QJsonObject pod = fakeClusterObject("Pod", "shared");
                            pod.insert("spec",
@@ -231,7 +229,7 @@ private Q_SLOTS:
         auto secrets = makeCache(folder);
         QJsonObject map = fakeClusterObject("ConfigMap", "db-credentials");
         map.insert("data", QJsonObject{{"visible", "plain-config-value"}});
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", map));
+        QVERIFY(cluster_.adminPost("/_admin/objects", map));
 
         const std::optional<QString> mapFile =
             configMaps->quickLookFile("default", "configmaps", "db-credentials", kubeCtl_);
@@ -290,7 +288,7 @@ private Q_SLOTS:
         meta.insert("annotations", QJsonObject{{"kubectl.kubernetes.io/last-applied-configuration", applied},
                                                {"team", "payments"}});
         secret.insert("metadata", meta);
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", secret));
+        QVERIFY(cluster_.adminPost("/_admin/objects", secret));
 
         const std::optional<QString> file = cache->quickLookFile("default", "secrets", "shapes", kubeCtl_);
         QVERIFY(file);

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,35 +75,6 @@ private:
     TestWindowState state_;
     ConsoleModel console_;
     QTemporaryDir dir_;
-
-    // The fake cluster's admin API, through a short Python client.
-    bool admin(const QString& what, const QJsonValue& body) {
-        QProcess client;
-        client.start(
-            TestPaths::python3(),
-            {"-c",
-             "import sys, urllib.request\n"
-             "request = urllib.request.Request(sys.argv[1], data=sys.stdin.buffer.read(), method='POST',"
-             " headers={'Content-Type': 'application/json'})\n"
-             "sys.exit(0 if urllib.request.urlopen(request).status == 200 else 1)\n",
-             QStringLiteral("http://127.0.0.1:%1/_admin/%2").arg(cluster_.port()).arg(what)});
-        client.write(body.isArray() ? QJsonDocument(body.toArray()).toJson()
-                                    : QJsonDocument(body.toObject()).toJson());
-        client.closeWriteChannel();
-        return client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit &&
-               client.exitCode() == 0;
-    }
-
-    QJsonObject storedObject(const QString& kind, const QString& namespaceName, const QString& name) const {
-        for (const QJsonValue& value : cluster_.state().value("items").toArray()) {
-            const QJsonObject object = value.toObject();
-            const QJsonObject meta = object.value("metadata").toObject();
-            if (object.value("kind").toString() == kind && meta.value("name").toString() == name &&
-                meta.value("namespace").toString() == namespaceName)
-                return object;
-        }
-        return {};
-    }
 
     void useRecorder(const QString& log) {
         setKubectlExecutablePath(TestPaths::recorder());
@@ -217,8 +187,9 @@ private Q_SLOTS:
             before.insert(item->name, item.get());
         QCOMPARE(before.size(), 6);
 
-        QJsonObject changed = storedObject("Pod", "default", "web-7d4b9c8f6-fghij");
-        QVERIFY(!changed.isEmpty());
+        const std::optional<QJsonObject> stored = cluster_.object("Pod", "web-7d4b9c8f6-fghij");
+        QVERIFY(stored);
+        QJsonObject changed = *stored;
         QJsonObject spec = changed.value("spec").toObject();
         QJsonArray containers = spec.value("containers").toArray();
         containers.append(QJsonObject{{"name", "metrics"}, {"image", "example/metrics:1"}});
@@ -230,9 +201,9 @@ private Q_SLOTS:
             {"metadata", QJsonObject{{"name", "added-1"}, {"namespace", "default"}}},
             {"spec", QJsonObject{{"containers", QJsonArray{QJsonObject{{"name", "app"}, {"image", "x"}}}}}},
             {"status", QJsonObject{{"phase", "Pending"}}}};
-        QVERIFY(admin("objects", QJsonArray{changed, added}));
-        QVERIFY(admin(
-            "delete",
+        QVERIFY(cluster_.adminPost("/_admin/objects", QJsonArray{changed, added}));
+        QVERIFY(cluster_.adminPost(
+            "/_admin/delete",
             QJsonObject{{"apiVersion", "v1"}, {"kind", "Pod"}, {"namespace", "default"}, {"name", "debug"}}));
 
         QSignalSpy cells(&table, &ResourceTableController::containerCellsChanged);
@@ -267,7 +238,7 @@ private Q_SLOTS:
         ResourceTableController table(Kinds::pod());
         table.setWindowStateResolver([this] { return &state_; });
         QVERIFY(listOnce(table));
-        QVERIFY(!storedObject("Pod", "staging", "web-6b5c4d3e2-pqrst").isEmpty());
+        QVERIFY(cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"));
         const int entriesBefore = int(console_.entries().size());
         KubeTableItems chosen;
         for (const KubeTableItemPtr& item : table.tableItems())
@@ -284,8 +255,7 @@ private Q_SLOTS:
 
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
         table.runDelete(chosen);
-        QTRY_VERIFY_WITH_TIMEOUT(storedObject("Pod", "staging", "web-6b5c4d3e2-pqrst").isEmpty(),
-                                 kListingTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"), kListingTimeout);
         QVERIFY(merged.wait(kListingTimeout)); // the reload a second later
         QStringList names;
         for (const KubeTableItemPtr& item : table.tableItems())

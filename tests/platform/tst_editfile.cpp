@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, logLevelAfter);
         QJsonObject map = fakeClusterObject("ConfigMap", "edit-me");
         map.insert("data", QJsonObject{{"LOG_LEVEL", "info"}});
-        QVERIFY(fakeClusterAdminPost(cluster_.port(), "/_admin/objects", map));
+        QVERIFY(cluster_.adminPost("/_admin/objects", map));
         const QString editor = writeEditor(folder_.path(), sedExpression);
         EditFile::setPreferredEditorCommandProvider([editor]() -> std::optional<QString> { return editor; });
 
@@ -148,14 +148,9 @@ private Q_SLOTS:
             QCOMPARE(outcome.output, QString());
             QCOMPARE(outcome.error, QStringLiteral("Edit cancelled, no changes made.\n"));
         }
-        QString logLevel;
-        for (const QJsonValue& item : cluster_.state().value("items").toArray()) {
-            const QJsonObject object = item.toObject();
-            if (object.value("kind") == QLatin1String("ConfigMap") &&
-                object.value("metadata").toObject().value("name") == QLatin1String("edit-me"))
-                logLevel = object.value("data").toObject().value("LOG_LEVEL").toString();
-        }
-        QCOMPARE(logLevel, logLevelAfter);
+        const std::optional<QJsonObject> stored = cluster_.object("ConfigMap", "edit-me");
+        QVERIFY(stored);
+        QCOMPARE(stored->value("data").toObject().value("LOG_LEVEL").toString(), logLevelAfter);
     }
 
     // With no editor chosen: the alert with its texts, no child and no console entry, the

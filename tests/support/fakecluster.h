@@ -3,8 +3,10 @@
 #include "core/process/localcluster.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 // The project's fake Kubernetes API server, run for one test suite: the real kubectl talks to it
 // through the kubeconfig it writes.
@@ -22,8 +24,15 @@ public:
     QString statePath() const { return folder_.filePath(QStringLiteral("state.json")); }
     QString requestLogPath() const { return folder_.filePath(QStringLiteral("requests.log")); }
     QString folder() const { return folder_.path(); }
-    QJsonObject state() const; // the store as the server last wrote it
     QString lastError() const { return error_; }
+
+    // Through the admin API (tests/fakecluster/README.md); a request that does not succeed fails
+    // the running test with the reason.
+    bool adminPost(const QString& path, const QJsonValue& body) const; // "/_admin/objects", ...
+    QJsonObject state() const;                                         // the whole store, now
+    // The stored object of that kind, name and namespace (`ns` empty for a cluster-wide kind).
+    std::optional<QJsonObject> object(const QString& kind, const QString& name,
+                                      const QString& ns = QStringLiteral("default")) const;
 
 private:
     QString seed_;

@@ -1,26 +1,95 @@
 #include "support/fakeclusteradmin.h"
 
-#include "support/testpaths.h"
-
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QTest>
 
-bool fakeClusterAdminPost(int port, const QString& path, const QJsonValue& body) {
-    QProcess python;
-    python.start(TestPaths::python3(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, urllib.request\n"
-                                 "r = urllib.request.Request(sys.argv[1], data=sys.stdin.buffer.read(), "
-                                 "method='POST', headers={'Content-Type': 'application/json'})\n"
-                                 "urllib.request.urlopen(r).read()\n"),
-                  QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
-    python.write(body.isArray() ? QJsonDocument(body.toArray()).toJson()
-                                : QJsonDocument(body.toObject()).toJson());
-    python.closeWriteChannel();
-    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
+namespace {
+constexpr int kAnswerTimeoutMsecs = 10000;
+
+int remaining(const QDeadlineTimer& deadline) {
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+// The Content-Length of a response head, or -1 when it has none.
+qint64 contentLength(const QByteArray& head) {
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+std::optional<QJsonDocument> fakeClusterAdminRequest(int port, const QByteArray& method, const QString& path,
+                                                     const QJsonValue& body) {
+    const QString request = QStringLiteral("fake cluster admin %1 %2 on port %3")
+                                .arg(QString::fromLatin1(method), path)
+                                .arg(port);
+    const auto fail = [&request](const QString& why) -> std::optional<QJsonDocument> {
+        QTest::qFail(qPrintable(request + QStringLiteral(": ") + why), __FILE__, __LINE__);
+        return std::nullopt;
+    };
+    const QDeadlineTimer deadline(kAnswerTimeoutMsecs);
+    const QString late = QStringLiteral("no complete answer within %1 s").arg(kAnswerTimeoutMsecs / 1000);
+
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(remaining(deadline)))
+        return fail(socket.error() == QAbstractSocket::SocketTimeoutError ? late : socket.errorString());
+
+    QByteArray payload;
+    if (body.isArray())
+        payload = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    else if (body.isObject())
+        payload = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    QByteArray message = method + ' ' + path.toUtf8() +
+                         " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                         "\r\nConnection: close\r\n";
+    if (!payload.isEmpty())
+        message += "Content-Type: application/json\r\n";
+    message += "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(remaining(deadline)))
+            return fail(socket.error() == QAbstractSocket::SocketTimeoutError ? late : socket.errorString());
+
+    // The head, then the body by its Content-Length (or up to the close when there is none).
+    QByteArray reply;
+    qsizetype headEnd = -1;
+    qint64 length = -1;
+    for (;;) {
+        reply += socket.readAll();
+        if (headEnd < 0 && (headEnd = reply.indexOf("\r\n\r\n")) >= 0)
+            length = contentLength(reply.left(headEnd));
+        if (headEnd >= 0 && length >= 0 && reply.size() - (headEnd + 4) >= length)
+            break;
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            if (headEnd >= 0 && length < 0)
+                break;
+            return fail(QStringLiteral("the server closed the connection before its answer was complete"));
+        }
+        if (!socket.waitForReadyRead(remaining(deadline)) &&
+            socket.error() != QAbstractSocket::RemoteHostClosedError)
+            return fail(socket.error() == QAbstractSocket::SocketTimeoutError ? late : socket.errorString());
+    }
+
+    const QByteArray statusLine = reply.left(reply.indexOf("\r\n"));
+    const int status = statusLine.split(' ').value(1).toInt();
+    const QByteArray content = reply.mid(headEnd + 4, length >= 0 ? length : -1);
+    if (status < 200 || status > 299)
+        return fail(
+            QStringLiteral("answered %1 %2").arg(QString::fromUtf8(statusLine), QString::fromUtf8(content)));
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("the answer is not JSON (%1)").arg(error.errorString()));
+    return document;
 }
 
 QJsonObject fakeClusterObject(const QString& kind, const QString& name, const QString& ns) {

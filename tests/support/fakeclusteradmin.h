@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
-// The fake cluster's admin API (tests/fakecluster/README.md), reached through the suite's Python
-// so that the tests need no network module: POST `body` as JSON to `path` ("/_admin/objects",
-// "/_admin/delete", ...). True when the server answered with success.
-bool fakeClusterAdminPost(int port, const QString& path, const QJsonValue& body);
+// One request to the fake cluster's admin API (tests/fakecluster/README.md): `method` on `path`
+// ("/_admin/state", "/_admin/objects", ...) of the server on the loopback `port`, with `body` as
+// JSON unless it is undefined. A blocking socket rather than an event loop, so that nothing else
+// the test has queued runs while it waits. The answer's JSON on a 2xx status; otherwise nothing,
+// and the running test fails with the reason (no answer within 10 s, the status and its text).
+std::optional<QJsonDocument> fakeClusterAdminRequest(int port, const QByteArray& method, const QString& path,
+                                                     const QJsonValue& body = QJsonValue::Undefined);
 
 // A minimal object of a namespaced core kind, to put through the admin API.
 QJsonObject fakeClusterObject(const QString& kind, const QString& name,

@@ -12,7 +12,6 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -21,26 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-bool stateHas(const FakeCluster& cluster, const QString& kind, const QString& name) {
-    for (const QJsonValue& item : cluster.state().value("items").toArray()) {
-        const QJsonObject object = item.toObject();
-        if (object.value("kind").toString() == kind &&
-            object.value("metadata").toObject().value("name").toString() == name)
-            return true;
-    }
-    return false;
-}
-
-QJsonObject stateObject(const FakeCluster& cluster, const QString& kind, const QString& name) {
-    for (const QJsonValue& item : cluster.state().value("items").toArray()) {
-        const QJsonObject object = item.toObject();
-        if (object.value("kind").toString() == kind &&
-            object.value("metadata").toObject().value("name").toString() == name)
-            return object;
-    }
-    return {};
-}
-
 QStringList names(SharedContentViewController* table) {
     QStringList list;
     for (const KubeTableItemPtr& item : table->controller().tableItems())
@@ -178,8 +157,8 @@ private Q_SLOTS:
         write("more/deeper/two.yaml", "created-two");
         host()->showSidebarResource("config maps");
         host()->createResources({dir_.filePath("one.yaml"), dir_.filePath("more")});
-        QTRY_VERIFY_WITH_TIMEOUT(stateHas(cluster_, "ConfigMap", "created-one"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(stateHas(cluster_, "ConfigMap", "created-two"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cluster_.object("ConfigMap", "created-one").has_value(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cluster_.object("ConfigMap", "created-two").has_value(), 20000);
         // The create is echoed in the window's console, and a second later the shown table lists
         // again with echo.
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -220,7 +199,7 @@ private Q_SLOTS:
         table->tableView()->selectRow(row);
         table->editConfiguration();
         QTRY_COMPARE_WITH_TIMEOUT(
-            stateObject(cluster_, "ConfigMap", "created-one").value("data").toObject().value("a").toString(),
+            cluster_.object("ConfigMap", "created-one").value_or(QJsonObject()).value("data")["a"].toString(),
             QStringLiteral("edited"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
         QVERIFY(consoleText().contains("kubectl edit -n default configmap created-one -o yaml"));
