@@ -4,6 +4,7 @@
 #include "ui/consolestyles.h"
 #include "ui/palette.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -43,8 +44,11 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     fieldFont.setPointSize(12);
     commandEntryTextField_->setFont(fieldFont);
     commandEntryTextField_->setPlaceholderText(QStringLiteral("kubectl get pods"));
+    // Not editingFinished: it also fires when the window stops being the active one or a menu
+    // opens, which would run a line still being typed. Return and Enter come here; Tab and
+    // the focus moving on are seen by the event filter.
     commandEntryTextField_->installEventFilter(this);
-    connect(commandEntryTextField_, &QLineEdit::editingFinished, this,
+    connect(commandEntryTextField_, &QLineEdit::returnPressed, this,
             &ConsoleViewController::controlTextDidEndEditing);
 
     scriptRunningLabel_->setObjectName(QStringLiteral("scriptRunningLabel"));
@@ -69,6 +73,13 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     bar->addWidget(scriptRunningLabel_);
     bar->addWidget(clearButton_);
     layout->addLayout(bar);
+}
+
+ConsoleViewController::~ConsoleViewController() {
+    // The field outlives this part of the object: closing the window it is in moves its focus
+    // away, and nothing may run then.
+    commandEntryTextField_->removeEventFilter(this);
+    disconnect(commandEntryTextField_, nullptr, this, nullptr);
 }
 
 void ConsoleViewController::clearLogs() {
@@ -101,7 +112,29 @@ bool ConsoleViewController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == commandEntryTextField_ && event->type() == QEvent::FocusOut &&
+        focusMovedOnInWindow(static_cast<QFocusEvent*>(event)->reason()))
+        controlTextDidEndEditing();
     return QWidget::eventFilter(watched, event);
+}
+
+bool ConsoleViewController::focusMovedOnInWindow(Qt::FocusReason reason) const {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        break;
+    default:
+        // The window stopped being the active one, or a menu or pop-up took the keys for a
+        // while: the user has not finished the line.
+        return false;
+    }
+    // A field that is being hidden (its window's page or pane goes) hands its focus on too.
+    const QWidget* next = QApplication::focusWidget();
+    return commandEntryTextField_->isVisible() && next && next != commandEntryTextField_ &&
+           next->window() == commandEntryTextField_->window();
 }
 
 void ConsoleViewController::showInField(const std::optional<QString>& text) {
