@@ -261,6 +261,31 @@ private Q_SLOTS:
         QCOMPARE(recordedRuns(log).size(), 1);
     }
 
+    // Up and Down recall the history from the main block and from the keypad alike.
+    void historyKeys_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("afterUp");
+        QTest::newRow("arrows") << Qt::KeyboardModifiers(Qt::NoModifier) << "kubectl get ns";
+        QTest::newRow("keypad arrows") << Qt::KeyboardModifiers(Qt::KeypadModifier) << "kubectl get ns";
+        QTest::newRow("with Shift the field selects") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "draft";
+    }
+    void historyKeys() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, afterUp);
+        ConsoleViewController view;
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.console()->addEntry("kubectl get ns", "default\n", std::nullopt);
+        QTRY_COMPARE(view.console()->entries().size(), 1);
+        QLineEdit* field = view.commandEntryTextField();
+        field->setFocus();
+        QTest::keyClicks(field, "draft");
+        QTest::keyClick(field, Qt::Key_Up, modifiers);
+        QCOMPARE(field->text(), afterUp);
+        QTest::keyClick(field, Qt::Key_Down, modifiers);
+        QCOMPARE(field->text(), QStringLiteral("draft"));
+    }
+
     void clearKeepsTheHistory() {
         ConsoleViewController view;
         view.show();

@@ -103,11 +103,13 @@ void ConsoleViewController::controlTextDidEndEditing() {
 bool ConsoleViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == commandEntryTextField_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier) {
+        // The keypad's arrows carry the keypad modifier (on macOS every arrow key does).
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->key() == Qt::Key_Up && plain) {
             showInField(model_->historyUp(commandEntryTextField_->text()));
             return true;
         }
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Down && plain) {
             showInField(model_->historyDown());
             return true;
         }
