@@ -217,6 +217,11 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
         if (SharedContentViewController* current = table())
             current->deleteResources();
     });
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Find"), QKeySequence::Find, group, [table] {
+        if (SharedContentViewController* current = table())
+            current->selectFilter();
+    });
 
     QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));
     cluster->setObjectName(QStringLiteral("clusterMenu"));

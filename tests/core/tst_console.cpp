@@ -95,6 +95,11 @@ private Q_SLOTS:
         QTest::newRow("tabs and runs of blanks") << "a\t\tb   c" << QStringList{"a", "b", "c"};
         QTest::newRow("blank only") << "   " << QStringList{};
         QTest::newRow("quote glued to a word") << "--selector=\"a=b\"" << QStringList{"--selector=", "a=b"};
+        // Commands copied from web pages carry no-break spaces between their words.
+        QTest::newRow("no-break spaces separate words")
+            << QStringLiteral("kubectl\u00A0get\u00A0pods") << QStringList{"kubectl", "get", "pods"};
+        QTest::newRow("no-break space inside quotes kept")
+            << QStringLiteral("echo \"a\u00A0b\"") << QStringList{"echo", QStringLiteral("a\u00A0b")};
     }
     void wordSplitting() {
         QFETCH(QString, line);

@@ -120,6 +120,10 @@ private Q_SLOTS:
         QTest::newRow("file name with extension") << "wrote pod.yaml" << QStringList{"pod.yaml"};
         QTest::newRow("upper case scheme") << "HTTPS://X.Y" << QStringList{"HTTPS://X.Y"};
         QTest::newRow("two links") << "a.io and ftp://b.org" << QStringList{"a.io", "ftp://b.org"};
+        QTest::newRow("no-break space ends a link")
+            << QStringLiteral("see https://k8s.io/docs\u00A0for more") << QStringList{"https://k8s.io/docs"};
+        QTest::newRow("no-break space before a dotted word")
+            << QStringLiteral("wrote\u00A0pod.yaml\u00A0now") << QStringList{"pod.yaml"};
     }
     void links() {
         QFETCH(QString, text);

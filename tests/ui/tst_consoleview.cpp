@@ -1,4 +1,5 @@
 #include "core/kubectl/kubectl.h"
+#include "core/process/dispatchqueue.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/style/palette.h"
@@ -8,11 +9,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace {
 QList<QJsonObject> recordedRuns(const QString& log) {
@@ -98,38 +104,61 @@ private Q_SLOTS:
         QCOMPARE(scroll->value(), scroll->maximum());
     }
 
+    // The ways the user ends a line: each runs it once.
     void typedCommands_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<QString>("ending");
         QTest::addColumn<QStringList>("argv");
-        QTest::newRow("quoted selector") << "  kubectl get pods -l \"app in (a, b)\"  " << true
-                                         << QStringList{"get", "pods", "-l", "app in (a, b)"};
-        QTest::newRow("focus leaving runs it") << "kubectl version" << false << QStringList{"version"};
-        QTest::newRow("blank line runs nothing") << "   " << true << QStringList{};
+        QTest::newRow("quoted selector") << "  kubectl get pods -l \"app in (a, b)\"  "
+                                         << "Return" << QStringList{"get", "pods", "-l", "app in (a, b)"};
+        QTest::newRow("keypad Enter") << "kubectl get ns"
+                                      << "Enter" << QStringList{"get", "ns"};
+        QTest::newRow("Tab") << "kubectl version"
+                             << "Tab" << QStringList{"version"};
+        QTest::newRow("Backtab") << "kubectl version"
+                                 << "Backtab" << QStringList{"version"};
+        QTest::newRow("a click on another field") << "kubectl get pods"
+                                                  << "click" << QStringList{"get", "pods"};
+        QTest::newRow("focus leaving runs it") << "kubectl version"
+                                               << "focus" << QStringList{"version"};
+        QTest::newRow("blank line runs nothing") << "   "
+                                                 << "Return" << QStringList{};
     }
     void typedCommands() {
         QFETCH(QString, typed);
-        QFETCH(bool, byReturn);
+        QFETCH(QString, ending);
         QFETCH(QStringList, argv);
         const QString log = dir_.filePath(QStringLiteral("typed-%1.log").arg(QTest::currentDataTag()));
         qputenv("RECORDER_LOG", log.toLocal8Bit());
         qputenv("RECORDER_STDOUT", "done\n");
         QWidget window;
-        auto* view = new ConsoleViewController(&window);
-        auto* other = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new ConsoleViewController;
+        auto* other = new QLineEdit;
+        layout->addWidget(view);
+        layout->addWidget(other);
         KubeCtl front;
         front.configPath = dir_.filePath("window-kubeconfig");
         view->setKubeCtl(&front);
         setMainConsoleResolver([view] { return view->console(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        view->commandEntryTextField()->setFocus();
-        QTest::keyClicks(view->commandEntryTextField(), typed);
-        if (byReturn)
-            QTest::keyClick(view->commandEntryTextField(), Qt::Key_Return);
+        QLineEdit* field = view->commandEntryTextField();
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        if (ending == QLatin1String("Return"))
+            QTest::keyClick(field, Qt::Key_Return);
+        else if (ending == QLatin1String("Enter"))
+            QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (ending == QLatin1String("Tab"))
+            QTest::keyClick(field, Qt::Key_Tab);
+        else if (ending == QLatin1String("Backtab"))
+            QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (ending == QLatin1String("click"))
+            QTest::mouseClick(other, Qt::LeftButton);
         else
             other->setFocus();
-        QTRY_COMPARE(view->commandEntryTextField()->text(), QString());
+        QTRY_COMPARE(field->text(), QString());
         if (argv.isEmpty()) {
             QTest::qWait(300);
             QCOMPARE(recordedRuns(log).size(), 0);
@@ -145,6 +174,116 @@ private Q_SLOTS:
         }
         setMainConsoleResolver({});
         qunsetenv("RECORDER_STDOUT");
+    }
+
+    // A line being typed is not run because the window stops being the active one, a menu opens,
+    // the console's page is put away or the console goes: only the user's own ending runs it.
+    void halfTypedLineWaits_data() {
+        QTest::addColumn<QString>("happening");
+        QTest::newRow("another window becomes active") << "deactivate";
+        QTest::newRow("a menu of the menu bar opens") << "menu";
+        QTest::newRow("another page of the window is shown") << "page";
+        QTest::newRow("the window closes") << "close";
+        QTest::newRow("the console, a window of its own, is deleted") << "delete";
+    }
+    void halfTypedLineWaits() {
+        QFETCH(QString, happening);
+        const QString log = dir_.filePath(QStringLiteral("waiting-%1.log").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toLocal8Bit());
+        KubeCtl front; // outlives the window
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        auto* menuBar = new QMenuBar;
+        layout->setMenuBar(menuBar);
+        QMenu* fileMenu = menuBar->addMenu(QStringLiteral("File"));
+        fileMenu->addAction(QStringLiteral("New Window"));
+        auto* pages = new QTabWidget;
+        layout->addWidget(pages);
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* view = new ConsoleViewController;
+        if (happening != QLatin1String("delete")) // else a window of its own, closed as it goes
+            pageLayout->addWidget(view);
+        pageLayout->addWidget(new QLineEdit);
+        pages->addTab(page, QStringLiteral("console"));
+        pages->addTab(new QLineEdit, QStringLiteral("other"));
+        view->setKubeCtl(&front);
+        QWidget* shown = happening == QLatin1String("delete") ? static_cast<QWidget*>(view) : window.get();
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QLineEdit* field = view->commandEntryTextField();
+        field->setFocus();
+        const QString typed = QStringLiteral("kubectl delete pod web-1");
+        QTest::keyClicks(field, typed);
+
+        if (happening == QLatin1String("close") || happening == QLatin1String("delete")) {
+            if (happening == QLatin1String("close"))
+                window.reset();
+            else
+                delete view;
+            // Whatever was started has been handed to the workers, and they are done.
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(DispatchQueue::shellQueue().waitForDone(10000));
+            QCOMPARE(recordedRuns(log).size(), 0);
+            return;
+        }
+        if (happening == QLatin1String("deactivate")) {
+            QWidget other;
+            other.show();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QCOMPARE(field->text(), typed);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        } else if (happening == QLatin1String("page")) {
+            // The page going hides the field, which hands its focus on within the window.
+            pages->setCurrentIndex(1);
+            QVERIFY(!field->isVisible());
+            QCOMPARE(field->text(), typed);
+            pages->setCurrentIndex(0);
+        } else {
+            QTest::mouseClick(menuBar, Qt::LeftButton, {},
+                              menuBar->actionGeometry(fileMenu->menuAction()).center());
+            QTRY_VERIFY(fileMenu->isVisible());
+            QCOMPARE(field->text(), typed);
+            QTest::keyClick(fileMenu, Qt::Key_Escape);
+            QTRY_VERIFY(!fileMenu->isVisible());
+        }
+        // The line is still the user's: finished and ended with Return, it runs once, whole.
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral(" --now"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(recordedRuns(log).size(), 1, 10000);
+        QCOMPARE(recordedRuns(log).first().value("argv").toVariant().toStringList(),
+                 (QStringList{"delete", "pod", "web-1", "--now"}));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(DispatchQueue::shellQueue().waitForDone(10000));
+        QCOMPARE(recordedRuns(log).size(), 1);
+    }
+
+    // Up and Down recall the history from the main block and from the keypad alike.
+    void historyKeys_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("afterUp");
+        QTest::newRow("arrows") << Qt::KeyboardModifiers(Qt::NoModifier) << "kubectl get ns";
+        QTest::newRow("keypad arrows") << Qt::KeyboardModifiers(Qt::KeypadModifier) << "kubectl get ns";
+        QTest::newRow("with Shift the field selects") << Qt::KeyboardModifiers(Qt::ShiftModifier) << "draft";
+    }
+    void historyKeys() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, afterUp);
+        ConsoleViewController view;
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.console()->addEntry("kubectl get ns", "default\n", std::nullopt);
+        QTRY_COMPARE(view.console()->entries().size(), 1);
+        QLineEdit* field = view.commandEntryTextField();
+        field->setFocus();
+        QTest::keyClicks(field, "draft");
+        QTest::keyClick(field, Qt::Key_Up, modifiers);
+        QCOMPARE(field->text(), afterUp);
+        QTest::keyClick(field, Qt::Key_Down, modifiers);
+        QCOMPARE(field->text(), QStringLiteral("draft"));
     }
 
     void clearKeepsTheHistory() {

@@ -159,11 +159,13 @@ private Q_SLOTS:
         QCOMPARE(arrangedNames(table), (QStringList{"Web-2", "web-1", "db-1", "api-1"}));
     }
 
-    // Right-clicking one row while three others are selected acts on the clicked row alone.
+    // Right-clicking one row while three others are selected acts on the clicked row alone, and
+    // the selection stays as it was, also when the menu is cancelled.
     void contextMenuActsOnTheClickedRow_data() {
         QTest::addColumn<QString>("action");
         QTest::newRow("copy name") << "Copy Name";
         QTest::newRow("delete") << "Delete";
+        QTest::newRow("cancelled") << "";
     }
     void contextMenuActsOnTheClickedRow() {
         QFETCH(QString, action);
@@ -173,19 +175,30 @@ private Q_SLOTS:
         QTableView* view = table->tableView();
         clickHeader(view, 0); // by name: Web-2 api-1 db-1 web-1
         QCOMPARE(arrangedNames(table), (QStringList{"Web-2", "api-1", "db-1", "web-1"}));
-        view->selectionModel()->select(view->model()->index(0, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view->selectionModel()->select(view->model()->index(1, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        view->selectionModel()->select(view->model()->index(2, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (int row : {0, 1, 2})
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
+        // A real right click, through the window as the platform delivers it: the press, then
+        // the context-menu event the window makes of it.
         const QPoint at = view->visualRect(view->model()->index(3, 0)).center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &menuEvent);
+        QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {},
+                          view->viewport()->mapTo(window_.get(), at));
+        QTRY_VERIFY(QApplication::activePopupWidget() == table->contextMenu());
         QMenu* menu = table->contextMenu();
-        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(table->clickedRow(), 3);
+        QCOMPARE(table->selectedRows(), (QList<int>{0, 1, 2}));
+        if (action.isEmpty()) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->isVisible());
+            QTRY_COMPARE(table->clickedRow(), -1);
+            QCOMPARE(table->selectedRows(), (QList<int>{0, 1, 2}));
+            QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+            return;
+        }
         QAction* chosen = nullptr;
         for (QAction* candidate : menu->actions())
             if (candidate->text() == action)
@@ -193,6 +206,7 @@ private Q_SLOTS:
         QVERIFY(chosen);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(table->selectedRows(), (QList<int>{0, 1, 2}));
 
         if (action == QLatin1String("Copy Name")) {
             QCOMPARE(QGuiApplication::clipboard()->text(), "web-1");

@@ -12,6 +12,8 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -221,6 +223,35 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("kind: ConfigMap"));
         QVERIFY(!table->previewItemAtIndex(count).has_value());
+    }
+
+    // Edit > Find, by its keys, puts the focus into the search field of the table shown.
+    void findFocusesTheSearchField_data() {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("fromConsole");
+        QTest::newRow("pods, from the table") << "pods"
+                                              << "pod" << false;
+        QTest::newRow("config maps, from the console field") << "config maps"
+                                                             << "configmap" << true;
+    }
+    void findFocusesTheSearchField() {
+        QFETCH(QString, resource);
+        QFETCH(QString, scope);
+        QFETCH(bool, fromConsole);
+        QWidget* window = page_->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        host()->showSidebarResource(resource);
+        SharedContentViewController* table = host()->contentController(scope);
+        QCOMPARE(host()->currentWidget(), table);
+        QWidget* start =
+            fromConsole ? static_cast<QWidget*>(page_->windowConsoleController()->commandEntryTextField())
+                        : table->tableView();
+        start->setFocus();
+        QTRY_VERIFY(start->hasFocus());
+        QTest::keySequence(start, QKeySequence::Find);
+        QTRY_VERIFY(table->filterField()->hasFocus());
     }
 };
 

@@ -74,7 +74,9 @@ void ConsoleModel::refreshScriptsRunning() {
 }
 
 QStringList ConsoleModel::splitCommandWords(const QString& line) {
-    static const QRegularExpression wordPattern(QStringLiteral(R"re(([^\s"]+|"[^"]+"))re"));
+    // \s as Unicode white space: lines pasted from web pages carry no-break spaces.
+    static const QRegularExpression wordPattern(QStringLiteral(R"re(([^\s"]+|"[^"]+"))re"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
     QStringList words;
     auto matches = wordPattern.globalMatch(line);
     while (matches.hasNext()) {

@@ -23,7 +23,9 @@ const QString& linkDetectionPattern() {
 }
 
 QList<TextLink> detectLinks(const QString& text) {
-    const QRegularExpression expression(linkDetectionPattern());
+    // \s as Unicode white space, so a no-break space ends a link.
+    const QRegularExpression expression(linkDetectionPattern(),
+                                        QRegularExpression::UseUnicodePropertiesOption);
     Q_ASSERT_X(expression.isValid(), "detectLinks", "the link expression must compile");
     if (!expression.isValid())
         qFatal("link expression does not compile: %s", qPrintable(expression.errorString()));

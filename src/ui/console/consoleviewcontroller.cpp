@@ -4,6 +4,7 @@
 #include "ui/console/consolestyles.h"
 #include "ui/style/palette.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -43,8 +44,11 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     fieldFont.setPointSize(12);
     commandEntryTextField_->setFont(fieldFont);
     commandEntryTextField_->setPlaceholderText(QStringLiteral("kubectl get pods"));
+    // Not editingFinished: it also fires when the window stops being the active one or a menu
+    // opens, which would run a line still being typed. Return and Enter come here; Tab and
+    // the focus moving on are seen by the event filter.
     commandEntryTextField_->installEventFilter(this);
-    connect(commandEntryTextField_, &QLineEdit::editingFinished, this,
+    connect(commandEntryTextField_, &QLineEdit::returnPressed, this,
             &ConsoleViewController::controlTextDidEndEditing);
 
     scriptRunningLabel_->setObjectName(QStringLiteral("scriptRunningLabel"));
@@ -71,6 +75,13 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     layout->addLayout(bar);
 }
 
+ConsoleViewController::~ConsoleViewController() {
+    // The field outlives this part of the object: closing the window it is in moves its focus
+    // away, and nothing may run then.
+    commandEntryTextField_->removeEventFilter(this);
+    disconnect(commandEntryTextField_, nullptr, this, nullptr);
+}
+
 void ConsoleViewController::clearLogs() {
     consoleTextView_->clear();
 }
@@ -92,16 +103,40 @@ void ConsoleViewController::controlTextDidEndEditing() {
 bool ConsoleViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == commandEntryTextField_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier) {
+        // The keypad's arrows carry the keypad modifier (on macOS every arrow key does).
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->key() == Qt::Key_Up && plain) {
             showInField(model_->historyUp(commandEntryTextField_->text()));
             return true;
         }
-        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Down && plain) {
             showInField(model_->historyDown());
             return true;
         }
     }
+    if (watched == commandEntryTextField_ && event->type() == QEvent::FocusOut &&
+        focusMovedOnInWindow(static_cast<QFocusEvent*>(event)->reason()))
+        controlTextDidEndEditing();
     return QWidget::eventFilter(watched, event);
+}
+
+bool ConsoleViewController::focusMovedOnInWindow(Qt::FocusReason reason) const {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        break;
+    default:
+        // The window stopped being the active one, or a menu or pop-up took the keys for a
+        // while: the user has not finished the line.
+        return false;
+    }
+    // A field that is being hidden (its window's page or pane goes) hands its focus on too.
+    const QWidget* next = QApplication::focusWidget();
+    return commandEntryTextField_->isVisible() && next && next != commandEntryTextField_ &&
+           next->window() == commandEntryTextField_->window();
 }
 
 void ConsoleViewController::showInField(const std::optional<QString>& text) {

@@ -16,6 +16,7 @@ class ConsoleViewController : public QWidget {
     Q_OBJECT
 public:
     explicit ConsoleViewController(QWidget* parent = nullptr);
+    ~ConsoleViewController() override;
 
     ConsoleModel* console() const { return model_; }
     QTextBrowser* consoleTextView() const { return consoleTextView_; }
@@ -26,7 +27,8 @@ public:
     void setKubeCtl(const KubeCtl* kubeCtl) { kubeCtl_ = kubeCtl; }
 
     void clearLogs();
-    // Runs the field's line when editing ends (Return, or the focus leaving the field).
+    // Runs the field's line when the user ends it: Return or Enter, Tab or Backtab, or the focus
+    // moving to another widget of the same window.
     void controlTextDidEndEditing();
 
 protected:
@@ -35,6 +37,7 @@ protected:
 private:
     void render(const ConsoleEntry& entry, const std::optional<ConsoleError>& error);
     void showInField(const std::optional<QString>& text);
+    bool focusMovedOnInWindow(Qt::FocusReason reason) const;
 
     ConsoleModel* model_;
     QTextBrowser* consoleTextView_;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -53,6 +54,7 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->setSortingEnabled(true);
     tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     tableView_->installEventFilter(this);
+    tableView_->viewport()->installEventFilter(this);
     connect(tableView_, &QWidget::customContextMenuRequested, this,
             &SharedContentViewController::showContextMenu);
     // An open preview follows the selection of the table that fills it.
@@ -203,6 +205,14 @@ void SharedContentViewController::showContextMenu(const QPoint& position) {
 }
 
 bool SharedContentViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tableView_->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // A right click opens the menu for the clicked row and leaves the selection alone: the
+        // table's own handling would select the row first, and a cancelled menu would leave
+        // the selection changed. The menu still comes, from the context-menu event.
+        return true;
+    }
     if (watched == tableView_) {
         if (event->type() == QEvent::ShortcutOverride) {
             // The space bar comes here rather than straight to a shortcut, so that a held key
