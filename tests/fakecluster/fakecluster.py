@@ -1330,12 +1330,13 @@ def main(argv=None):
 
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
-    print("READY %d" % port, flush=True)
+    # The file first: whoever has read the line may look for the file at once.
     if args.ready_file:
         tmp = args.ready_file + ".tmp"
         with open(tmp, "w") as f:
             f.write("%d\n" % port)
         os.replace(tmp, args.ready_file)
+    print("READY %d" % port, flush=True)
     cluster.serve_forever()
     cluster._httpd.server_close()
     return 0
