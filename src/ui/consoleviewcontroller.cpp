@@ -71,6 +71,12 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     layout->addLayout(bar);
 }
 
+// A top-level console closes in QWidget's destructor, and the focus leaving the field then ends
+// its editing: that must not reach this controller, which is already gone by then.
+ConsoleViewController::~ConsoleViewController() {
+    disconnect(commandEntryTextField_, nullptr, this, nullptr);
+}
+
 void ConsoleViewController::clearLogs() {
     consoleTextView_->clear();
 }

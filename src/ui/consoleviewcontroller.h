@@ -16,6 +16,7 @@ class ConsoleViewController : public QWidget {
     Q_OBJECT
 public:
     explicit ConsoleViewController(QWidget* parent = nullptr);
+    ~ConsoleViewController() override;
 
     ConsoleModel* console() const { return model_; }
     QTextBrowser* consoleTextView() const { return consoleTextView_; }
