@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test suite.
+# Checks the formatting, builds everything with warnings as errors and runs every test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARROWVANE_WERROR=ON >/dev/null
-cmake --build build
-cd build
-ctest --output-on-failure -j "$(nproc)"
+# Every source file as .clang-format lays it out.
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+# The ci preset: build/, RelWithDebInfo, warnings as errors.
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci -j "$(nproc)"
