@@ -1,9 +1,11 @@
 #include "app/appdelegate.h"
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
+#include "core/tables/resourcetablemodel.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
@@ -12,6 +14,7 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -47,6 +50,7 @@ QStringList names(SharedContentViewController* table) {
         list.append(item->name);
     return list;
 }
+
 } // namespace
 
 class TestTabHost : public QObject {
@@ -110,6 +114,77 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         SharedContentViewController* table = host()->contentController(scope);
         QCOMPARE(table ? table->objectName() : QString(), tab);
+    }
+
+    // The host's named tabs in their order, with the sidebar name and the scope words that reach
+    // each.
+    void namedTabs_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sidebarName");
+        QTest::addColumn<QStringList>("scopes");
+        QTest::newRow("podItem") << "podItem" << 0 << "podTab"
+                                 << "pods" << QStringList{"pod", "container"};
+        QTest::newRow("deployItem") << "deployItem" << 1 << "deploymentTab"
+                                    << "deployments" << QStringList{"deployment"};
+        QTest::newRow("serviceItem") << "serviceItem" << 2 << "serviceTab"
+                                     << "services" << QStringList{"service"};
+        QTest::newRow("persistentVolumeItem") << "persistentVolumeItem" << 3 << "persistentvolumeTab"
+                                              << "persistent volumes" << QStringList{"persistentvolume"};
+        QTest::newRow("cronJobItem") << "cronJobItem" << 4 << "cronjobTab"
+                                     << "cron jobs" << QStringList{"cronjob"};
+        QTest::newRow("configMapItem") << "configMapItem" << 5 << "configmapTab"
+                                       << "config maps" << QStringList{"configmap"};
+        QTest::newRow("secretItem") << "secretItem" << 6 << "secretTab"
+                                    << "secrets" << QStringList{"secret"};
+        QTest::newRow("eventItem") << "eventItem" << 7 << "eventTab"
+                                   << "events" << QStringList{"event"};
+        QTest::newRow("endpointItem") << "endpointItem" << 8 << "endpointTab"
+                                      << "endpoints" << QStringList{"endpoint"};
+        QTest::newRow("jobItem") << "jobItem" << 9 << "jobTab"
+                                 << "jobs" << QStringList{"job"};
+        QTest::newRow("serviceAccountItem") << "serviceAccountItem" << 10 << "serviceaccountTab"
+                                            << "service accounts" << QStringList{"serviceaccount"};
+        QTest::newRow("clusterRoleItem") << "clusterRoleItem" << 11 << "clusterroleTab"
+                                         << "cluster roles" << QStringList{"clusterrole"};
+        QTest::newRow("replicaSetItem") << "replicaSetItem" << 12 << "replicasetTab"
+                                        << "replica sets" << QStringList{"replicasets"};
+        QTest::newRow("daemonSetItem") << "daemonSetItem" << 13 << "daemonsetTab"
+                                       << "daemon sets" << QStringList{"daemonsets"};
+    }
+    void namedTabs() {
+        QFETCH(QString, field);
+        QFETCH(QString, sidebarName);
+        QFETCH(QStringList, scopes);
+        const QHash<QString, QWidget*> fields = {
+            {"podItem", host()->podItem},
+            {"deployItem", host()->deployItem},
+            {"serviceItem", host()->serviceItem},
+            {"persistentVolumeItem", host()->persistentVolumeItem},
+            {"cronJobItem", host()->cronJobItem},
+            {"configMapItem", host()->configMapItem},
+            {"secretItem", host()->secretItem},
+            {"eventItem", host()->eventItem},
+            {"endpointItem", host()->endpointItem},
+            {"jobItem", host()->jobItem},
+            {"serviceAccountItem", host()->serviceAccountItem},
+            {"clusterRoleItem", host()->clusterRoleItem},
+            {"replicaSetItem", host()->replicaSetItem},
+            {"daemonSetItem", host()->daemonSetItem},
+        };
+        QWidget* page = fields.value(field);
+        QVERIFY(page);
+        QTEST(host()->indexOf(page), "index");
+        QTEST(page->objectName(), "page");
+        QCOMPARE(host()->sidebarMap.value(sidebarName), page);
+        for (const QString& scope : scopes)
+            QCOMPARE(host()->scopeMap.value(scope), sidebarName);
+    }
+    void mapsHoldTheKindsAlone() {
+        QCOMPARE(host()->count(), 14);
+        QCOMPARE(host()->sidebarMap.size(), 14);
+        QCOMPARE(host()->scopeMap.size(), 15);
     }
 
     void firstNamespaceFillsEveryTable() {
