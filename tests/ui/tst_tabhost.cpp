@@ -51,6 +51,23 @@ QStringList names(SharedContentViewController* table) {
     return list;
 }
 
+QStringList sortedNames(SharedContentViewController* table) {
+    QStringList list = names(table);
+    list.sort();
+    return list;
+}
+
+QStringList stateNames(const FakeCluster& cluster, const QString& kind, const QString& nameSpace) {
+    QStringList list;
+    for (const QJsonValue& item : cluster.state().value("items").toArray()) {
+        const QJsonObject object = item.toObject();
+        const QJsonObject metadata = object.value("metadata").toObject();
+        if (object.value("kind").toString() == kind && metadata.value("namespace").toString() == nameSpace)
+            list.append(metadata.value("name").toString());
+    }
+    list.sort();
+    return list;
+}
 } // namespace
 
 class TestTabHost : public QObject {
@@ -194,6 +211,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("configmap")).contains("app-config"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!names(host()->contentController("clusterrole")).isEmpty(), 20000);
         QCOMPARE(host()->currentWidget(), host()->podItem);
+    }
+
+    // The pod page is the pod table, over the fake cluster's pods of the namespace; the other
+    // listed kinds are the shared table.
+    void podPageIsThePodTable() {
+        auto* pods = qobject_cast<PodController*>(host()->podItem);
+        QVERIFY(pods);
+        QCOMPARE(host()->contentController("pod"), pods);
+        QCOMPARE(host()->contentController("container"), pods);
+        QVERIFY(!qobject_cast<PodController*>(host()->configMapItem));
+        QVERIFY(qobject_cast<SharedContentViewController*>(host()->configMapItem));
+
+        const QStringList seeded = stateNames(cluster_, "Pod", "default");
+        QVERIFY(!seeded.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(pods), seeded, 20000);
+        QAbstractItemModel* model = pods->tableView()->model();
+        QCOMPARE(model->rowCount(), seeded.size());
+        QCOMPARE(model->headerData(4, Qt::Horizontal, ResourceTableModel::IdentifierRole).toString(),
+                 QStringLiteral("containersColumn"));
+
+        // Its own reload lists again with echo.
+        const QString listing = QStringLiteral("kubectl get po --context=fake-one -ndefault");
+        QVERIFY(!consoleText().contains(listing));
+        pods->reloadPods();
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(listing), 20000);
     }
 
     void resetEmptiesEveryTableAtOnce() {

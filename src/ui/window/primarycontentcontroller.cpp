@@ -4,6 +4,7 @@
 #include "core/process/dispatchqueue.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
+#include "ui/tables/tablefactory.h"
 #include "ui/tables/yamlfilechooser.h"
 #include "ui/window/kubesplitviewcontroller.h"
 
@@ -38,10 +39,8 @@ PrimaryContentController::PrimaryContentController(QWidget* parent)
 }
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
-    QWidget* page = nullptr;
-    if (kind.descriptor) {
-        page = new SharedContentViewController(*kind.descriptor, this);
-    } else {
+    QWidget* page = TableFactory::makeContentController(kind, this);
+    if (!page) {
         auto* label =
             new QLabel(QStringLiteral("%1 are not listed in this version.").arg(kind.pageTitle), this);
         label->setAlignment(Qt::AlignCenter);
