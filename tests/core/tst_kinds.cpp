@@ -3,6 +3,7 @@
 #include "core/kinds/clusterrole.h"
 #include "core/kinds/endpoint.h"
 #include "core/kinds/fieldconversions.h"
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/kinds.h"
 #include "core/kinds/pod.h"
 #include "core/kinds/replicaset.h"
@@ -12,6 +13,7 @@
 #include "core/tables/resourcetablecontroller.h"
 #include "support/testwindowstate.h"
 
+#include <QSet>
 #include <QTest>
 #include <limits>
 
@@ -35,6 +37,112 @@ class TestKinds : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every kind in the tab host's order, with where the window shows it, the custom-action
+    // scopes that reach it and what its rows offer.
+    void registry_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("scopes");
+        QTest::addColumn<int>("capabilities");
+        QTest::addColumn<bool>("listed");
+        const int containers = KindEntry::Containers;
+        const int logs = KindEntry::Loggable;
+        const int scale = KindEntry::Scalable;
+        const int run = KindEntry::Runnable;
+        const auto row = [](int tab, const char* kind, const char* word, const char* group, const char* title,
+                            const char* page, const QStringList& scopes, int capabilities, bool listed) {
+            QTest::newRow(kind) << tab << kind << word << group << title << page << scopes << capabilities
+                                << listed;
+        };
+        row(0, "pod", "po", "Infrastructure", "Pods", "Pods", {"pod", "container"}, containers | logs, true);
+        row(1, "deployment", "deploy", "Infrastructure", "Deployments", "Deployments", {"deployment"},
+            scale | logs, false);
+        row(2, "service", "services", "Infrastructure", "Services", "Services", {"service"}, logs, false);
+        row(3, "persistentvolume", "persistentvolumes", "Infrastructure", "Persistent Volumes",
+            "Persistent volumes", {"persistentvolume"}, 0, false);
+        row(4, "cronjob", "cj", "Tasks", "Cron Jobs", "Cron jobs", {"cronjob"}, run, false);
+        row(5, "configmap", "configmaps", "Configuration", "Config Maps", "Config maps", {"configmap"}, 0,
+            true);
+        row(6, "secret", "secrets", "Configuration", "Secrets", "Secrets", {"secret"}, 0, true);
+        row(7, "event", "events", "Status", "Events", "Events", {"event"}, 0, false);
+        row(8, "endpoint", "ep", "Infrastructure", "Endpoints", "Endpoints", {"endpoint"}, 0, true);
+        row(9, "job", "job", "Tasks", "Jobs", "Jobs", {"job"}, logs, false);
+        row(10, "serviceaccount", "serviceaccounts", "Configuration", "Service Accounts", "Service accounts",
+            {"serviceaccount"}, 0, true);
+        row(11, "clusterrole", "clusterroles", "Configuration", "Cluster Roles", "Cluster roles",
+            {"clusterrole"}, 0, true);
+        row(12, "replicaset", "rs", "Infrastructure", "Replica Sets", "Replica sets", {"replicasets"}, 0,
+            true);
+        row(13, "daemonset", "ds", "Infrastructure", "Daemon Sets", "Daemon sets", {"daemonsets"}, 0, false);
+    }
+    void registry() {
+        QFETCH(int, tab);
+        QFETCH(QString, kind);
+        QFETCH(bool, listed);
+        QVERIFY(tab < KindRegistry::kinds().size());
+        const KindEntry& entry = KindRegistry::kinds().at(tab);
+        QCOMPARE(entry.kind, kind);
+        QCOMPARE(KindRegistry::byKind(kind), &entry);
+        QVERIFY(entry.listing);
+        QCOMPARE(entry.listing->kind, kind);
+        QTEST(entry.listing->word, "word");
+        QTEST(entry.sidebarGroup, "group");
+        QTEST(entry.sidebarTitle, "title");
+        QTEST(entry.pageTitle, "page");
+        QTEST(entry.scopeWords, "scopes");
+        QTEST(int(entry.capabilities), "capabilities");
+        QCOMPARE(entry.descriptor != nullptr, listed);
+        QCOMPARE(Kinds::byKind(kind), entry.descriptor);
+        if (listed) {
+            QCOMPARE(entry.descriptor->kind, kind);
+            QVERIFY(Kinds::all().contains(entry.descriptor));
+        }
+    }
+
+    void registryHoldsEachKindOnce() {
+        const QList<KindEntry>& kinds = KindRegistry::kinds();
+        QCOMPARE(kinds.size(), 14);
+        QSet<QString> words;
+        QSet<QString> scopes;
+        QSet<int> positions;
+        for (const KindEntry& entry : kinds) {
+            words.insert(entry.kind);
+            positions.insert(entry.sidebarPosition);
+            for (const QString& scope : entry.scopeWords) {
+                QVERIFY2(!scopes.contains(scope), qPrintable(scope));
+                scopes.insert(scope);
+            }
+        }
+        QCOMPARE(words.size(), kinds.size());
+        QCOMPARE(positions, (QSet<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+        // Scope words and sidebar names are no kind words of their own.
+        QVERIFY(!KindRegistry::byKind("replicasets"));
+        QVERIFY(!KindRegistry::byKind("pods"));
+        QVERIFY(!KindRegistry::byKind("namespace"));
+        QVERIFY(!Kinds::byKind("deployment")); // not listed yet
+    }
+
+    // The sidebar shows the kinds header by header: each header's kinds follow one another.
+    void sidebarOrder() {
+        QStringList titles;
+        QStringList groups;
+        for (const KindEntry* entry : KindRegistry::sidebarOrder()) {
+            titles.append(entry->sidebarTitle);
+            if (groups.isEmpty() || groups.last() != entry->sidebarGroup) {
+                QVERIFY2(!groups.contains(entry->sidebarGroup), qPrintable(entry->sidebarGroup));
+                groups.append(entry->sidebarGroup);
+            }
+        }
+        QCOMPARE(groups, (QStringList{"Infrastructure", "Tasks", "Configuration", "Status"}));
+        QCOMPARE(titles, (QStringList{"Pods", "Deployments", "Services", "Persistent Volumes", "Endpoints",
+                                      "Daemon Sets", "Replica Sets", "Cron Jobs", "Jobs", "Cluster Roles",
+                                      "Config Maps", "Secrets", "Service Accounts", "Events"}));
+    }
+
     void podFields_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<qint64>("ready");

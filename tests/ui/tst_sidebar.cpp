@@ -23,6 +23,31 @@ private Q_SLOTS:
         QCOMPARE(tree.at(3).children.first().name, QStringLiteral("Events"));
     }
 
+    void treeOrder_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("Infrastructure")
+            << 0 << "Infrastructure"
+            << QStringList{"Pods",      "Deployments", "Services",    "Persistent Volumes",
+                           "Endpoints", "Daemon Sets", "Replica Sets"};
+        QTest::newRow("Tasks") << 1 << "Tasks" << QStringList{"Cron Jobs", "Jobs"};
+        QTest::newRow("Configuration")
+            << 2 << "Configuration"
+            << QStringList{"Cluster Roles", "Config Maps", "Secrets", "Service Accounts"};
+        QTest::newRow("Status") << 3 << "Status" << QStringList{"Events"};
+    }
+    void treeOrder() {
+        QFETCH(int, index);
+        const QList<SidebarItem>& tree = sidebarTree();
+        QVERIFY(index < tree.size());
+        QTEST(tree.at(index).name, "header");
+        QStringList kinds;
+        for (const SidebarItem& kind : tree.at(index).children)
+            kinds.append(kind.name);
+        QTEST(kinds, "kinds");
+    }
+
     void imageNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("image");

@@ -1,9 +1,11 @@
 #include "app/appdelegate.h"
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
+#include "core/tables/resourcetablemodel.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
@@ -12,6 +14,7 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -26,6 +29,24 @@ QStringList names(SharedContentViewController* table) {
     QStringList list;
     for (const KubeTableItemPtr& item : table->controller().tableItems())
         list.append(item->name);
+    return list;
+}
+
+QStringList sortedNames(SharedContentViewController* table) {
+    QStringList list = names(table);
+    list.sort();
+    return list;
+}
+
+QStringList stateNames(const FakeCluster& cluster, const QString& kind, const QString& nameSpace) {
+    QStringList list;
+    for (const QJsonValue& item : cluster.state().value("items").toArray()) {
+        const QJsonObject object = item.toObject();
+        const QJsonObject metadata = object.value("metadata").toObject();
+        if (object.value("kind").toString() == kind && metadata.value("namespace").toString() == nameSpace)
+            list.append(metadata.value("name").toString());
+    }
+    list.sort();
     return list;
 }
 } // namespace
@@ -93,6 +114,77 @@ private Q_SLOTS:
         QCOMPARE(table ? table->objectName() : QString(), tab);
     }
 
+    // The host's named tabs in their order, with the sidebar name and the scope words that reach
+    // each.
+    void namedTabs_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("sidebarName");
+        QTest::addColumn<QStringList>("scopes");
+        QTest::newRow("podItem") << "podItem" << 0 << "podTab"
+                                 << "pods" << QStringList{"pod", "container"};
+        QTest::newRow("deployItem") << "deployItem" << 1 << "deploymentTab"
+                                    << "deployments" << QStringList{"deployment"};
+        QTest::newRow("serviceItem") << "serviceItem" << 2 << "serviceTab"
+                                     << "services" << QStringList{"service"};
+        QTest::newRow("persistentVolumeItem") << "persistentVolumeItem" << 3 << "persistentvolumeTab"
+                                              << "persistent volumes" << QStringList{"persistentvolume"};
+        QTest::newRow("cronJobItem") << "cronJobItem" << 4 << "cronjobTab"
+                                     << "cron jobs" << QStringList{"cronjob"};
+        QTest::newRow("configMapItem") << "configMapItem" << 5 << "configmapTab"
+                                       << "config maps" << QStringList{"configmap"};
+        QTest::newRow("secretItem") << "secretItem" << 6 << "secretTab"
+                                    << "secrets" << QStringList{"secret"};
+        QTest::newRow("eventItem") << "eventItem" << 7 << "eventTab"
+                                   << "events" << QStringList{"event"};
+        QTest::newRow("endpointItem") << "endpointItem" << 8 << "endpointTab"
+                                      << "endpoints" << QStringList{"endpoint"};
+        QTest::newRow("jobItem") << "jobItem" << 9 << "jobTab"
+                                 << "jobs" << QStringList{"job"};
+        QTest::newRow("serviceAccountItem") << "serviceAccountItem" << 10 << "serviceaccountTab"
+                                            << "service accounts" << QStringList{"serviceaccount"};
+        QTest::newRow("clusterRoleItem") << "clusterRoleItem" << 11 << "clusterroleTab"
+                                         << "cluster roles" << QStringList{"clusterrole"};
+        QTest::newRow("replicaSetItem") << "replicaSetItem" << 12 << "replicasetTab"
+                                        << "replica sets" << QStringList{"replicasets"};
+        QTest::newRow("daemonSetItem") << "daemonSetItem" << 13 << "daemonsetTab"
+                                       << "daemon sets" << QStringList{"daemonsets"};
+    }
+    void namedTabs() {
+        QFETCH(QString, field);
+        QFETCH(QString, sidebarName);
+        QFETCH(QStringList, scopes);
+        const QHash<QString, QWidget*> fields = {
+            {"podItem", host()->podItem},
+            {"deployItem", host()->deployItem},
+            {"serviceItem", host()->serviceItem},
+            {"persistentVolumeItem", host()->persistentVolumeItem},
+            {"cronJobItem", host()->cronJobItem},
+            {"configMapItem", host()->configMapItem},
+            {"secretItem", host()->secretItem},
+            {"eventItem", host()->eventItem},
+            {"endpointItem", host()->endpointItem},
+            {"jobItem", host()->jobItem},
+            {"serviceAccountItem", host()->serviceAccountItem},
+            {"clusterRoleItem", host()->clusterRoleItem},
+            {"replicaSetItem", host()->replicaSetItem},
+            {"daemonSetItem", host()->daemonSetItem},
+        };
+        QWidget* page = fields.value(field);
+        QVERIFY(page);
+        QTEST(host()->indexOf(page), "index");
+        QTEST(page->objectName(), "page");
+        QCOMPARE(host()->sidebarMap.value(sidebarName), page);
+        for (const QString& scope : scopes)
+            QCOMPARE(host()->scopeMap.value(scope), sidebarName);
+    }
+    void mapsHoldTheKindsAlone() {
+        QCOMPARE(host()->count(), 14);
+        QCOMPARE(host()->sidebarMap.size(), 14);
+        QCOMPARE(host()->scopeMap.size(), 15);
+    }
+
     void firstNamespaceFillsEveryTable() {
         // The namespace choice reset every table: each listed the seed of its kind.
         auto* pods = host()->contentController("pod");
@@ -100,6 +192,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("configmap")).contains("app-config"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!names(host()->contentController("clusterrole")).isEmpty(), 20000);
         QCOMPARE(host()->currentWidget(), host()->podItem);
+    }
+
+    // The pod page is the pod table, over the fake cluster's pods of the namespace; the other
+    // listed kinds are the shared table.
+    void podPageIsThePodTable() {
+        auto* pods = qobject_cast<PodController*>(host()->podItem);
+        QVERIFY(pods);
+        QCOMPARE(host()->contentController("pod"), pods);
+        QCOMPARE(host()->contentController("container"), pods);
+        QVERIFY(!qobject_cast<PodController*>(host()->configMapItem));
+        QVERIFY(qobject_cast<SharedContentViewController*>(host()->configMapItem));
+
+        const QStringList seeded = stateNames(cluster_, "Pod", "default");
+        QVERIFY(!seeded.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(pods), seeded, 20000);
+        QAbstractItemModel* model = pods->tableView()->model();
+        QCOMPARE(model->rowCount(), seeded.size());
+        QCOMPARE(model->headerData(4, Qt::Horizontal, ResourceTableModel::IdentifierRole).toString(),
+                 QStringLiteral("containersColumn"));
+
+        // Its own reload lists again with echo.
+        const QString listing = QStringLiteral("kubectl get po --context=fake-one -ndefault");
+        QVERIFY(!consoleText().contains(listing));
+        pods->reloadPods();
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(listing), 20000);
     }
 
     void resetEmptiesEveryTableAtOnce() {

@@ -37,17 +37,11 @@ struct KindColumn {
     std::function<QString(KubeTableItem&)> imageName;
 };
 
-// Everything a resource table needs to know about its kind. Every kind is one of these, and all
-// of them share one listing, one merge and one table model.
+// Everything a resource table needs to know about its kind's rows. Every listed kind is one of
+// these, and all of them share one listing, one merge and one table model; where the kind sits in
+// the window and what its rows offer is its entry in the kinds registry.
 class KindDescriptor {
 public:
-    enum Capability {
-        Containers = 0x1, // rows have containers (pods)
-        Logs = 0x2,       // rows can stream logs
-        Scale = 0x4,      // rows can be scaled
-        RunNow = 0x8,     // rows can start a job now
-    };
-
     QString kind;                      // key of the kind's listing template
     QString resourceName;              // kubectl's word for edit, delete and preview
     QString humanReadableResourceName; // the noun of the delete question
@@ -58,7 +52,6 @@ public:
     // the template as written fails on current clusters.
     QStringList outputArguments;
     QList<KindColumn> columns;
-    int capabilities = 0;
 
     // A new row object with only its name set. Main queue.
     std::function<KubeTableItemPtr(const QString& name)> make;

@@ -4,6 +4,7 @@
 #include "core/kinds/configmap.h"
 #include "core/kinds/endpoint.h"
 #include "core/kinds/kindbuilder.h"
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/pod.h"
 #include "core/kinds/replicaset.h"
 #include "core/kinds/secret.h"
@@ -33,7 +34,6 @@ KindDescriptor makePod() {
         .ageColumn();
     KindDescriptor pod = builder.build();
     pod.columns[1].imageName = [](KubeTableItem& item) { return static_cast<Pod&>(item).isReadyImage(); };
-    pod.capabilities = KindDescriptor::Containers;
 
     pod.convert = [](const QStringList& fields) {
         const QStringList flags = FieldConversions::words(fields.at(1));
@@ -189,14 +189,17 @@ const KindDescriptor& Kinds::secret() {
 }
 
 const QList<const KindDescriptor*>& Kinds::all() {
-    static const QList<const KindDescriptor*> kinds = {
-        &pod(), &configMap(), &secret(), &endpoint(), &serviceAccount(), &clusterRole(), &replicaSet()};
+    static const QList<const KindDescriptor*> kinds = [] {
+        QList<const KindDescriptor*> listed;
+        for (const KindEntry& entry : KindRegistry::kinds())
+            if (entry.descriptor)
+                listed.append(entry.descriptor);
+        return listed;
+    }();
     return kinds;
 }
 
 const KindDescriptor* Kinds::byKind(const QString& kind) {
-    for (const KindDescriptor* descriptor : all())
-        if (descriptor->kind == kind)
-            return descriptor;
-    return nullptr;
+    const KindEntry* entry = KindRegistry::byKind(kind);
+    return entry ? entry->descriptor : nullptr;
 }

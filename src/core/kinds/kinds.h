@@ -5,11 +5,11 @@
 #include <QList>
 
 // The descriptors of the kinds that have a table, made once and never changed, so listings on
-// the worker may keep pointers to them.
+// the worker may keep pointers to them. The kinds registry names them for its entries.
 //
 // Still to come, each with its own derived columns: events (listed last line first), persistent
 // volumes, daemon sets, services, deployments, cron jobs and jobs. Each becomes one more
-// descriptor here on the same listing, merge and model.
+// descriptor here on the same listing, merge and model, named by its registry entry.
 namespace Kinds {
 const KindDescriptor& pod();
 const KindDescriptor& endpoint();
@@ -19,8 +19,8 @@ const KindDescriptor& configMap();
 const KindDescriptor& replicaSet();
 const KindDescriptor& secret();
 
-// Every descriptor above, in the order of the sidebar.
+// Every descriptor above, in the tab host's order.
 const QList<const KindDescriptor*>& all();
-// The descriptor of a listing template's kind ("pod", "endpoint", ...), or null.
+// The descriptor of a kind word ("pod", "endpoint", ...), or null while it is not listed.
 const KindDescriptor* byKind(const QString& kind);
 } // namespace Kinds

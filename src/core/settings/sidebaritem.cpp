@@ -1,5 +1,7 @@
 #include "core/settings/sidebaritem.h"
 
+#include "core/kinds/kindregistry.h"
+
 QString SidebarItem::imageName() const {
     QString image = name.toLower();
     image.remove(QLatin1Char(' '));
@@ -7,22 +9,14 @@ QString SidebarItem::imageName() const {
 }
 
 const QList<SidebarItem>& sidebarTree() {
-    static const QList<SidebarItem> tree = {
-        {QStringLiteral("Infrastructure"),
-         {{QStringLiteral("Pods")},
-          {QStringLiteral("Deployments")},
-          {QStringLiteral("Services")},
-          {QStringLiteral("Persistent Volumes")},
-          {QStringLiteral("Endpoints")},
-          {QStringLiteral("Daemon Sets")},
-          {QStringLiteral("Replica Sets")}}},
-        {QStringLiteral("Tasks"), {{QStringLiteral("Cron Jobs")}, {QStringLiteral("Jobs")}}},
-        {QStringLiteral("Configuration"),
-         {{QStringLiteral("Cluster Roles")},
-          {QStringLiteral("Config Maps")},
-          {QStringLiteral("Secrets")},
-          {QStringLiteral("Service Accounts")}}},
-        {QStringLiteral("Status"), {{QStringLiteral("Events")}}},
-    };
+    static const QList<SidebarItem> tree = [] {
+        QList<SidebarItem> headers;
+        for (const KindEntry* kind : KindRegistry::sidebarOrder()) {
+            if (headers.isEmpty() || headers.last().name != kind->sidebarGroup)
+                headers.append(SidebarItem(kind->sidebarGroup));
+            headers.last().children.append(SidebarItem(kind->sidebarTitle));
+        }
+        return headers;
+    }();
     return tree;
 }

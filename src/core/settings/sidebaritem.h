@@ -19,5 +19,5 @@ struct SidebarItem {
     QString imageName() const;
 };
 
-// The fixed tree: four headers and their kinds, in display order.
+// The fixed tree of the kinds registry: its headers and their kinds, in display order.
 const QList<SidebarItem>& sidebarTree();

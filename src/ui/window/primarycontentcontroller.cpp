@@ -1,81 +1,64 @@
 #include "ui/window/primarycontentcontroller.h"
 
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/process/dispatchqueue.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
+#include "ui/tables/tablefactory.h"
 #include "ui/tables/yamlfilechooser.h"
 #include "ui/window/kubesplitviewcontroller.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <cstdio>
+#include <cstdlib>
 
 PrimaryContentController::PrimaryContentController(QWidget* parent)
     : QStackedWidget(parent) {
     setObjectName(QStringLiteral("primaryContent"));
-    podItem = addTable(QStringLiteral("pod"), QStringLiteral("Pods"));
-    deployItem = addTable(QStringLiteral("deployment"), QStringLiteral("Deployments"));
-    serviceItem = addTable(QStringLiteral("service"), QStringLiteral("Services"));
-    persistentVolumeItem = addTable(QStringLiteral("persistentvolume"), QStringLiteral("Persistent volumes"));
-    cronJobItem = addTable(QStringLiteral("cronjob"), QStringLiteral("Cron jobs"));
-    configMapItem = addTable(QStringLiteral("configmap"), QStringLiteral("Config maps"));
-    secretItem = addTable(QStringLiteral("secret"), QStringLiteral("Secrets"));
-    eventItem = addTable(QStringLiteral("event"), QStringLiteral("Events"));
-    endpointItem = addTable(QStringLiteral("endpoint"), QStringLiteral("Endpoints"));
-    jobItem = addTable(QStringLiteral("job"), QStringLiteral("Jobs"));
-    serviceAccountItem = addTable(QStringLiteral("serviceaccount"), QStringLiteral("Service accounts"));
-    clusterRoleItem = addTable(QStringLiteral("clusterrole"), QStringLiteral("Cluster roles"));
-    replicaSetItem = addTable(QStringLiteral("replicaset"), QStringLiteral("Replica sets"));
-    daemonSetItem = addTable(QStringLiteral("daemonset"), QStringLiteral("Daemon sets"));
-
-    sidebarMap = {
-        {QStringLiteral("pods"), podItem},
-        {QStringLiteral("deployments"), deployItem},
-        {QStringLiteral("services"), serviceItem},
-        {QStringLiteral("persistent volumes"), persistentVolumeItem},
-        {QStringLiteral("cron jobs"), cronJobItem},
-        {QStringLiteral("config maps"), configMapItem},
-        {QStringLiteral("secrets"), secretItem},
-        {QStringLiteral("events"), eventItem},
-        {QStringLiteral("endpoints"), endpointItem},
-        {QStringLiteral("jobs"), jobItem},
-        {QStringLiteral("service accounts"), serviceAccountItem},
-        {QStringLiteral("cluster roles"), clusterRoleItem},
-        {QStringLiteral("replica sets"), replicaSetItem},
-        {QStringLiteral("daemon sets"), daemonSetItem},
-    };
-    scopeMap = {
-        {QStringLiteral("pod"), QStringLiteral("pods")},
-        {QStringLiteral("container"), QStringLiteral("pods")},
-        {QStringLiteral("deployment"), QStringLiteral("deployments")},
-        {QStringLiteral("service"), QStringLiteral("services")},
-        {QStringLiteral("persistentvolume"), QStringLiteral("persistent volumes")},
-        {QStringLiteral("cronjob"), QStringLiteral("cron jobs")},
-        {QStringLiteral("configmap"), QStringLiteral("config maps")},
-        {QStringLiteral("secret"), QStringLiteral("secrets")},
-        {QStringLiteral("event"), QStringLiteral("events")},
-        {QStringLiteral("endpoint"), QStringLiteral("endpoints")},
-        {QStringLiteral("job"), QStringLiteral("jobs")},
-        {QStringLiteral("serviceaccount"), QStringLiteral("service accounts")},
-        {QStringLiteral("clusterrole"), QStringLiteral("cluster roles")},
-        {QStringLiteral("replicasets"), QStringLiteral("replica sets")},
-        {QStringLiteral("daemonsets"), QStringLiteral("daemon sets")},
-    };
+    for (const KindEntry& kind : KindRegistry::kinds()) {
+        QWidget* page = addTable(kind);
+        sidebarMap.insert(kind.sidebarName(), page);
+        for (const QString& scope : kind.scopeWords)
+            scopeMap.insert(scope, kind.sidebarName());
+    }
+    podItem = tab(QStringLiteral("pod"));
+    deployItem = tab(QStringLiteral("deployment"));
+    serviceItem = tab(QStringLiteral("service"));
+    persistentVolumeItem = tab(QStringLiteral("persistentvolume"));
+    cronJobItem = tab(QStringLiteral("cronjob"));
+    configMapItem = tab(QStringLiteral("configmap"));
+    secretItem = tab(QStringLiteral("secret"));
+    eventItem = tab(QStringLiteral("event"));
+    endpointItem = tab(QStringLiteral("endpoint"));
+    jobItem = tab(QStringLiteral("job"));
+    serviceAccountItem = tab(QStringLiteral("serviceaccount"));
+    clusterRoleItem = tab(QStringLiteral("clusterrole"));
+    replicaSetItem = tab(QStringLiteral("replicaset"));
+    daemonSetItem = tab(QStringLiteral("daemonset"));
 }
 
-QWidget* PrimaryContentController::addTable(const QString& kind, const QString& title) {
-    QWidget* page = nullptr;
-    if (const KindDescriptor* descriptor = Kinds::byKind(kind)) {
-        page = new SharedContentViewController(*descriptor, this);
-    } else {
-        auto* label = new QLabel(QStringLiteral("%1 are not listed in this version.").arg(title), this);
+QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
+    QWidget* page = TableFactory::makeContentController(kind, this);
+    if (!page) {
+        auto* label =
+            new QLabel(QStringLiteral("%1 are not listed in this version.").arg(kind.pageTitle), this);
         label->setAlignment(Qt::AlignCenter);
         label->setEnabled(false);
         page = label;
     }
-    page->setObjectName(kind + QStringLiteral("Tab"));
+    page->setObjectName(kind.kind + QStringLiteral("Tab"));
     addWidget(page);
+    return page;
+}
+
+QWidget* PrimaryContentController::tab(const QString& kind) const {
+    QWidget* page = findChild<QWidget*>(kind + QStringLiteral("Tab"), Qt::FindDirectChildrenOnly);
+    if (!page) {
+        // Every named tab is a kind of the registry: a missing one is a programming error.
+        std::fprintf(stderr, "No tab for the kind %s\n", qPrintable(kind));
+        std::abort();
+    }
     return page;
 }
 

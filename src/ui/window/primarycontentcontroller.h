@@ -6,6 +6,7 @@
 
 class KubeSplitViewController;
 class SharedContentViewController;
+struct KindEntry;
 
 // A window's resource tables, one page per kind; the sidebar picks the page shown. It resets the
 // tables when the window's namespace changes and creates resources from YAML files.
@@ -15,7 +16,8 @@ public:
     explicit PrimaryContentController(QWidget* parent = nullptr);
 
     QString selectedTabName;
-    // The fourteen pages, in tab order. A kind whose table is not built yet has a page that says so.
+    // The pages of the kinds registry, in its order. A kind whose table is not built yet has a page
+    // that says so.
     QWidget* podItem;
     QWidget* deployItem;
     QWidget* serviceItem;
@@ -51,5 +53,6 @@ public:
                                        const QStringList& paths);
 
 private:
-    QWidget* addTable(const QString& kind, const QString& title);
+    QWidget* addTable(const KindEntry& kind);
+    QWidget* tab(const QString& kind) const;
 };
