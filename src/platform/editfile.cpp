@@ -84,6 +84,9 @@ void EditFile::setupProcess() {
         showEditorNotSetAlert();
         return;
     }
+    // kubectl prefers KUBE_EDITOR to EDITOR: one set in the user's environment would win over
+    // the editor chosen in the preferences.
+    environment.remove(QStringLiteral("KUBE_EDITOR"));
     environment.insert(QStringLiteral("EDITOR"), *command);
     process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);

@@ -52,8 +52,8 @@ public:
     void runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion);
     // The blocking run. A console given as none means the main window's when each entry posts.
     CommandResult runSync(const QStringList& arguments, ConsoleRef console);
-    // Prepares `process` with EDITOR set, or, with no editor chosen, asks for one on the main
-    // queue and leaves `process` none.
+    // Prepares `process` with EDITOR set (and no KUBE_EDITOR, which kubectl would prefer), or,
+    // with no editor chosen, asks for one on the main queue and leaves `process` none.
     void setupProcess();
 
 private:

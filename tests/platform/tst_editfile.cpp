@@ -27,8 +27,9 @@ QString readFile(const QString& path) {
 
 // An editor that kubectl can run without a person: a script that edits the file it is given
 // (its last argument) with sed, or leaves it as it is for an empty expression.
-QString writeEditor(const QString& folder, const QString& sedExpression) {
-    const QString path = folder + QStringLiteral("/editor.sh");
+QString writeEditor(const QString& folder, const QString& sedExpression,
+                    const QString& fileName = QStringLiteral("editor.sh")) {
+    const QString path = folder + QLatin1Char('/') + fileName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
@@ -91,8 +92,12 @@ private Q_SLOTS:
         QVERIFY(folder_.isValid());
         setKubectlExecutablePath(TestPaths::kubectl());
         setMainConsoleResolver([this] { return &console_; });
-        // kubectl prefers KUBE_EDITOR to EDITOR; the suite must see EDITOR alone at work.
-        qunsetenv("KUBE_EDITOR");
+        // kubectl prefers KUBE_EDITOR to EDITOR, and many of its users set it: the editor
+        // chosen in the preferences must win over it. This one would leave its mark.
+        const QString otherEditor =
+            writeEditor(folder_.path(), "s/LOG_LEVEL: .*/LOG_LEVEL: kube-editor/", "kube-editor.sh");
+        QVERIFY(!otherEditor.isEmpty());
+        qputenv("KUBE_EDITOR", otherEditor.toLocal8Bit());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
     }
     void cleanupTestCase() {
@@ -102,7 +107,8 @@ private Q_SLOTS:
     }
 
     // The real kubectl against the fake cluster, with an editor that changes the object or
-    // leaves it alone: the change reaches the cluster, and the console tells which happened.
+    // leaves it alone (and KUBE_EDITOR naming another): the chosen editor's change reaches the
+    // cluster, and the console tells which happened.
     void editWithTheRealKubectl_data() {
         QTest::addColumn<QString>("sedExpression");
         QTest::addColumn<bool>("saved");
@@ -238,6 +244,7 @@ private Q_SLOTS:
                  QVariantList({"edit", "-n", "default", "pod", "web-1", "-o", "yaml"}));
         const QJsonObject env = run.value("env").toObject();
         QCOMPARE(env.value("EDITOR").toString(), QStringLiteral("bbedit -w --new-window"));
+        QVERIFY2(!env.contains("KUBE_EDITOR"), qPrintable(env.value("KUBE_EDITOR").toString()));
         QCOMPARE(env.value("KUBECONFIG").toString(), expectedKubeconfig);
         QCOMPARE(env.value("PATH").toString(), qEnvironmentVariable("PATH"));
         QVERIFY(env.value("PATH").toString() != Shell::fixedPath());

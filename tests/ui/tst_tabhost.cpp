@@ -485,7 +485,8 @@ private Q_SLOTS:
         launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ":" + path);
-        qunsetenv("KUBE_EDITOR");
+        // kubectl would prefer an editor of the user's own to the chosen one.
+        qputenv("KUBE_EDITOR", "false");
         Preferences::setPreferredEditor(QStringLiteral("Visual Studio Code"));
 
         host()->showSidebarResource("config maps");
@@ -507,6 +508,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
         QVERIFY(consoleText().contains("kubectl edit -n default configmap created-one -o yaml"));
         qputenv("PATH", path);
+        qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);
     }
 
