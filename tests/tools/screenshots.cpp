@@ -5,6 +5,7 @@
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/sidebarcontroller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -35,14 +37,24 @@ QWidget* consolePane() {
     console->refreshScriptsRunning();
     return view;
 }
-// A main window with two tabs on the kubeconfig named by MARROWVANE_SHOT_KUBECONFIG.
+// A main window with two tabs on the kubeconfig named by MARROWVANE_SHOT_KUBECONFIG, showing
+// the sidebar entry named by MARROWVANE_SHOT_SIDEBAR (the pods when none is named).
 QWidget* mainWindow(AppDelegate& delegate) {
     const QString config = qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG");
     MainWindowGroup* group = delegate.newDocument();
     MainWindowController* first = group->currentController();
     first->kubeConfigPath = config;
-    first->addTab(config, QStringLiteral("Staging"));
+    MainWindowController* second = first->addTab(config, QStringLiteral("Staging"));
     group->resize(1100, 650);
+    const QString entry = qEnvironmentVariable("MARROWVANE_SHOT_SIDEBAR");
+    if (!entry.isEmpty())
+        for (MainWindowController* tab : {first, second})
+            if (auto* sidebar = tab->findChild<SidebarController*>()) {
+                const QList<QTreeWidgetItem*> rows =
+                    sidebar->sidebarOutlineView()->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive);
+                if (!rows.isEmpty())
+                    sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
+            }
     return group;
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -510,6 +512,63 @@ private Q_SLOTS:
         qputenv("PATH", path);
         qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);
+    }
+
+    // Each column is as wide as its content once the table has filled, the last one taking what
+    // is left; a width the user sets by dragging a column's edge stays through later listings.
+    void columnsFitTheirContent() {
+        host()->showSidebarResource("endpoints");
+        auto* table = host()->contentController("endpoint");
+        QTableView* view = table->tableView();
+        QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("web") && names(table).contains("kubernetes"), 20000);
+        QHeaderView* header = view->horizontalHeader();
+        QAbstractItemModel* model = view->model();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const auto contentWidth = [&](int column) {
+            int widest =
+                header->fontMetrics().horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+            for (int row = 0; row < model->rowCount(); ++row)
+                widest = std::max(widest, view->fontMetrics().horizontalAdvance(
+                                              model->index(row, column).data().toString()));
+            return widest + margin;
+        };
+        int contents = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            QVERIFY2(header->sectionSize(column) >= contentWidth(column),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(model->headerData(column, Qt::Horizontal).toString())
+                                    .arg(header->sectionSize(column))
+                                    .arg(contentWidth(column))));
+            contents += contentWidth(column);
+        }
+        // The content fits this window: the last column fills the rest of it and no more.
+        QVERIFY(contents < view->viewport()->width());
+        QCOMPARE(header->length(), view->viewport()->width());
+        const int last = header->count() - 1;
+        QVERIFY(header->sectionSize(last) < view->viewport()->width() / 3);
+
+        // The user widens the second column by its right edge.
+        const int before = header->sectionSize(1);
+        const QPoint edge(header->sectionViewportPosition(1) + before - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(edge + QPoint(60, 0)),
+                         header->viewport()->mapToGlobal(QPointF(edge + QPoint(60, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &drag);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        QCOMPARE(header->sectionSize(1), before + 60);
+        const int first = header->sectionSize(0);
+
+        // A listing, and an emptied table that fills again, keep it; the others fit again.
+        QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
+        table->reloadContent();
+        QVERIFY(merged.wait(20000));
+        QCOMPARE(header->sectionSize(1), before + 60);
+        table->resetContent(false);
+        QVERIFY(table->controller().tableItems().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("web"), 20000);
+        QCOMPARE(header->sectionSize(1), before + 60);
+        QCOMPARE(header->sectionSize(0), first);
     }
 
     void quickLookOfTheSelection() {
