@@ -349,11 +349,11 @@ private Q_SLOTS:
 
     // The real dialog, driven as a user would: clicks in its list, keys into its file-name field,
     // its Open button. Each step is "select NAME" (a Ctrl-click on the entry), "type TEXT" (in place
-    // of what the file-name field holds), "return" (Return in that field), "open" (a click on Open), "in
-    // FOLDER" (the dialog shows that folder and is still open), "listed A,B" (its list shows
-    // exactly those entries) or "refused NAME" (Return in the field is answered with a warning
-    // that names the file, and the dialog stays). Every case ends in one create of exactly
-    // `chosen`, each file of it created once.
+    // of what the file-name field holds), "return" (Return in that field), "return in list"
+    // (Return in the list), "open" (a click on Open), "in FOLDER" (the dialog shows that folder and is still
+    // open), "listed A,B" (its list shows exactly those entries) or "refused NAME" (Return in the field is
+    // answered with a warning that names the file, and the dialog stays). Every case ends in one create of
+    // exactly `chosen`, each file of it created once.
     void createFromTheDialog_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("chosen");
@@ -367,6 +367,9 @@ private Q_SLOTS:
             << QStringList{"type b.yaml", "return"} << QStringList{"b.yaml"} << QStringList{"b"};
         QTest::newRow("a folder name typed enters it")
             << QStringList{"type sub", "return", "in sub", "listed c.yaml", "select c.yaml", "open"}
+            << QStringList{"sub/c.yaml"} << QStringList{"c"};
+        QTest::newRow("Return on a folder in the list enters it")
+            << QStringList{"select sub", "return in list", "in sub", "select c.yaml", "return in list"}
             << QStringList{"sub/c.yaml"} << QStringList{"c"};
         QTest::newRow("a folder path typed enters it")
             << QStringList{"type @/sub", "return", "in sub", "type c.yaml", "return"}
@@ -426,6 +429,8 @@ private Q_SLOTS:
                     field->setFocus();
                     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); // typing replaces it
                     QTest::keyClicks(field, argument);
+                } else if (step == QLatin1String("return in list")) {
+                    QTest::keyClick(list, Qt::Key_Return);
                 } else if (word == QLatin1String("return") || word == QLatin1String("refused")) {
                     // The warning, when one comes, is answered from within its own event loop;
                     // the watch ends with this step.
