@@ -1,4 +1,5 @@
 #include "core/consolerendering.h"
+#include "support/drainqueues.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(console.isScriptRunning());
         console.scriptsRunning.removeOne("Restart"); // one of the two ended
         console.refreshScriptsRunning();
-        QTest::qWait(20);
+        QVERIFY(drainQueues()); // the refresh has run
         QCOMPARE(console.scriptRunningText(), QStringLiteral("Running: Restart"));
         console.scriptsRunning.removeOne("Restart");
         console.refreshScriptsRunning();
@@ -173,7 +174,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ready.size(), 1);
         console->addEntry("c", "d", std::nullopt);
         delete console; // gone before its rendering block: nothing happens
-        QTest::qWait(20);
+        QVERIFY(drainQueues());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/kubectl.h"
+#include "support/drainqueues.h"
 #include "support/testpaths.h"
 #include "ui/consoleviewcontroller.h"
 #include "ui/palette.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
             other->setFocus();
         QTRY_COMPARE(view->commandEntryTextField()->text(), QString());
         if (argv.isEmpty()) {
-            QTest::qWait(300);
+            QVERIFY(drainQueues()); // a run would have been started by now
             QCOMPARE(recordedRuns(log).size(), 0);
             QCOMPARE(view->console()->entries().size(), 0);
         } else {

@@ -1,6 +1,7 @@
 #include "core/appstate.h"
 #include "core/preferences.h"
 #include "core/windowstate.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/aboutcontroller.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +32,20 @@ QStringList items(QComboBox* popup) {
 QString readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The namespace that the kubeconfig file sets for a context, as kubectl reads it.
+QString contextNamespace(const QString& config, const QString& context) {
+    QProcess kubectl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KUBECONFIG"), config);
+    kubectl.setProcessEnvironment(environment);
+    kubectl.start(TestPaths::kubectl(),
+                  {"config", "view", "-o",
+                   QStringLiteral("jsonpath={.contexts[?(@.name==\"%1\")].context.namespace}").arg(context)});
+    if (!kubectl.waitForFinished(20000))
+        return QStringLiteral("(kubectl did not answer)");
+    return QString::fromUtf8(kubectl.readAllStandardOutput()).trimmed();
 }
 
 // A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
@@ -74,7 +90,9 @@ private Q_SLOTS:
     void cleanup() {
         for (QWidget* widget : QApplication::topLevelWidgets())
             widget->close();
-        QTest::qWait(50);
+        // The closed windows' commands end here, not in the middle of the next case.
+        QVERIFY(drainQueues());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void titles_data() {
@@ -173,7 +191,7 @@ private Q_SLOTS:
         // The context already current only writes "lastContext".
         split->selectContext("fake-one");
         QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
-        QTest::qWait(200);
+        QVERIFY(drainQueues());
         QCOMPARE(resets.size(), 1);
 
         // Another context: kubectl switches first, then the namespaces are listed again.
@@ -212,42 +230,53 @@ private Q_SLOTS:
         QCOMPARE(split->currentNamespace, QString());
         QCOMPARE(page->namespacesPopupButton()->count(), 0);
         QVERIFY(page->namespacesPopupButton()->isEnabled());
-        bool sawMessage = false;
-        QTRY_VERIFY(!page->windowConsoleController()->console()->entries().isEmpty());
-        QTest::qWait(100);
-        const QString text = page->windowConsoleController()->consoleTextView()->toPlainText();
-        sawMessage =
-            text.contains("No namespaces could be found.  Please ensure you have a valid connection to the "
-                          "server and then select the menu item `Cluster: Reload Namespace`.");
-        QVERIFY2(sawMessage, qPrintable(text));
+        const QString message =
+            QStringLiteral("No namespaces could be found.  Please ensure you have a valid connection to the "
+                           "server and then select the menu item `Cluster: Reload Namespace`.");
+        QTextBrowser* text = page->windowConsoleController()->consoleTextView();
+        QTRY_VERIFY2(text->toPlainText().contains(message), qPrintable(text->toPlainText()));
     }
 
+    // Two windows on different contexts and namespaces of one kubeconfig: becoming the main
+    // window switches kubectl's context, then its namespace, back and forth; once in step,
+    // nothing runs. Each step waits for its own write to be in the file, or, where the file holds
+    // that value already, for the command's completion.
     void becomingMainSwitchesKubectl() {
         const QString config = copyKubeconfig(cluster_, "shared");
+        Preferences::setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", "kube-system"}});
         MainWindowController* one = openWindow(config);
-        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"), 20000);
+        Preferences::setValue(SettingsKeys::lastNamespaces,
+                              QVariantMap{{"fake-one", "default"}, {"fake-two", "staging"}});
         MainWindowController* two = openWindow(config);
         KubeSplitViewController* second = two->kubeSplitViewController();
-        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("default"), 20000);
+
+        // The second window's own switch: the context, then its remembered namespace.
         second->selectContext("fake-two");
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
-        QTest::qWait(300); // let the namespace listing of the second window settle
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-two"), QStringLiteral("staging"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-two"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-two"));
+        QTRY_COMPARE(AppState::shared().appNamespace, QStringLiteral("staging"));
 
         one->windowDidBecomeMain();
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-one"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-one"));
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-one"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-one"));
+        QTRY_COMPARE(AppState::shared().appNamespace, QStringLiteral("kube-system"));
+
         two->windowDidBecomeMain();
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
-        QTRY_COMPARE(AppState::shared().appNamespace, second->currentNamespace);
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appNamespace, QStringLiteral("staging"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-two"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-two"));
+        QCOMPARE(contextNamespace(config, "fake-two"), QStringLiteral("staging"));
 
         // Once in step, becoming main again runs nothing.
+        QVERIFY(drainQueues());
         const QString before = readFile(config);
         const QDateTime modified = QFileInfo(config).lastModified();
         two->windowDidBecomeMain();
-        QTest::qWait(500);
+        QVERIFY(drainQueues());
         QCOMPARE(readFile(config), before);
         QCOMPARE(QFileInfo(config).lastModified(), modified);
     }
@@ -255,7 +284,7 @@ private Q_SLOTS:
     void frameIsSavedAndRestored() {
         MainWindowGroup* first = delegate_->newDocument();
         first->setGeometry(QRect(40, 50, 820, 530));
-        QTest::qWait(20);
+        QTRY_COMPARE(first->geometry(), QRect(40, 50, 820, 530)); // the window has taken the frame
         const QRect saved = first->geometry();
         first->close();
         QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);
