@@ -127,6 +127,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("entries");
         QTest::newRow("map of text") << QVariant(QVariantMap{{"a", "x"}, {"b", "y"}}) << 2;
+        QTest::newRow("every namespace is forgotten")
+            << QVariant(QVariantMap{{"a", "x"}, {"b", "All Namespaces"}}) << 1;
         QTest::newRow("a value that is not text") << QVariant(QVariantMap{{"a", "x"}, {"b", 3}}) << 0;
         QTest::newRow("not a map") << QVariant(QStringLiteral("a=x")) << 0;
         QTest::newRow("absent") << QVariant() << 0;
@@ -146,6 +148,8 @@ private Q_SLOTS:
                                                 << "default";
         QTest::newRow("nothing remembered") << ""
                                             << "default";
+        QTest::newRow("every namespace remembered") << "All Namespaces"
+                                                    << "default";
     }
     void windowListsContextsAndNamespaces() {
         QFETCH(QString, remembered);
@@ -164,8 +168,9 @@ private Q_SLOTS:
         QCOMPARE(items(page->contextPopupButton()), (QStringList{"fake-one", "fake-two"}));
         QCOMPARE(page->contextPopupButton()->currentText(), QStringLiteral("fake-one"));
         QVERIFY(page->contextPopupButton()->isEnabled());
-        QCOMPARE(items(page->namespacesPopupButton()),
-                 (QStringList{"default", "kube-system", "staging", "All Namespaces"}));
+        // Exactly the listed names: no entry for every namespace.
+        QCOMPARE(items(page->namespacesPopupButton()), (QStringList{"default", "kube-system", "staging"}));
+        QCOMPARE(page->namespacesPopupButton()->count(), 3);
         QCOMPARE(page->namespacesPopupButton()->currentText(), chosen);
         QCOMPARE(page->windowTitle(), "prod : " + chosen);
         QCOMPARE(page->group()->windowTitle(), "prod : " + chosen);
