@@ -11,6 +11,7 @@
 #include "ui/mainwindowcontroller.h"
 #include "ui/mainwindowgroup.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 namespace {
 QStringList items(QComboBox* popup) {
@@ -206,6 +208,138 @@ private Q_SLOTS:
         QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
         QCOMPARE(page->windowTitle(), config + " : default");
         QCOMPARE(page->tabTitle(), QStringLiteral("default"));
+    }
+
+    // Over a closed pop-up a wheel notch does nothing and a key that would step the choice opens
+    // the list instead: the choice, the window's context and namespace, the remembered context
+    // and kubectl's configuration all stay as they were, and no table is reloaded.
+    void closedPopupChoosesNothing_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("opensList");
+        for (const QString popup : {"context", "namespace"}) {
+            const auto row = [&popup](const char* act, bool opens) {
+                QTest::addRow("%s, %s", qPrintable(popup), act) << popup << QString(act) << opens;
+            };
+            row("wheel down", false);
+            row("wheel up", false);
+            row("Down", true);
+            row("Up", true);
+            row("PageDown", true);
+            row("End", true);
+            row("keypad Down", true);
+        }
+        QTest::newRow("namespace, letter") << "namespace"
+                                           << "s" << true;
+    }
+    void closedPopupChoosesNothing() {
+        QFETCH(QString, popup);
+        QFETCH(QString, act);
+        QFETCH(bool, opensList);
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        const QString config = copyKubeconfig(
+            cluster_, "closed-" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-"));
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QComboBox* combo = popup == "context" ? page->contextPopupButton() : page->namespacesPopupButton();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->namespacesPopupButton()->isEnabled() && page->namespacesPopupButton()->count() == 3, 20000);
+        QCOMPARE(split->currentNamespace, QStringLiteral("default"));
+        QVERIFY(drainQueues());
+        // Shown: an item from which the act would step to another one.
+        const bool upward = act == "wheel up" || act == "Up";
+        combo->setCurrentIndex(popup == "namespace" || upward ? 1 : 0);
+        const QString shown = combo->currentText();
+        const QString before = readFile(config);
+        Preferences::setValue(SettingsKeys::lastContext, QStringLiteral("untouched"));
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+        QSignalSpy activated(combo, &QComboBox::activated);
+
+        if (act.startsWith("wheel")) {
+            const QPoint at = combo->rect().center();
+            const int delta = act == "wheel down" ? -120 : 120;
+            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+        } else if (act == "keypad Down") {
+            QTest::keyClick(combo, Qt::Key_Down, Qt::KeypadModifier);
+        } else if (act.size() == 1) {
+            QTest::keyClicks(combo, act);
+        } else {
+            const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},
+                                              {"Up", Qt::Key_Up},
+                                              {"PageDown", Qt::Key_PageDown},
+                                              {"End", Qt::Key_End}};
+            QTest::keyClick(combo, keys.value(act));
+        }
+        QCOMPARE(combo->view()->isVisible(), opensList);
+        QCOMPARE(combo->currentText(), shown);
+        QCOMPARE(activated.size(), 0);
+        QCOMPARE(split->currentContext, QStringLiteral("fake-one"));
+        QCOMPARE(split->currentNamespace, QStringLiteral("default"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("untouched"));
+        // Nothing was started that could still switch kubectl.
+        QVERIFY(drainQueues());
+        QCOMPARE(readFile(config), before);
+        QCOMPARE(resets.size(), 0);
+        combo->hidePopup();
+    }
+
+    // A pick from the opened list chooses: with the mouse (open the pop-up, move to an item,
+    // click it) or with keys (a key opens the list, Down moves in it, Return picks).
+    void pickFromTheOpenedListChooses_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("withMouse");
+        QTest::newRow("context, mouse") << "context" << true;
+        QTest::newRow("context, keys") << "context" << false;
+        QTest::newRow("namespace, mouse") << "namespace" << true;
+        QTest::newRow("namespace, keys") << "namespace" << false;
+    }
+    void pickFromTheOpenedListChooses() {
+        QFETCH(QString, popup);
+        QFETCH(bool, withMouse);
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        const QString config = copyKubeconfig(
+            cluster_, "pick-" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-"));
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QComboBox* combo = popup == "context" ? page->contextPopupButton() : page->namespacesPopupButton();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->namespacesPopupButton()->isEnabled() && page->namespacesPopupButton()->count() == 3, 20000);
+        QVERIFY(drainQueues());
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+
+        QAbstractItemView* list = combo->view();
+        if (withMouse) {
+            QTest::mouseClick(combo, Qt::LeftButton);
+            QTRY_VERIFY(list->isVisible());
+            const QPoint item = list->visualRect(list->model()->index(1, 0)).center();
+            QTest::mouseMove(list->viewport(), item - QPoint(0, 12));
+            QTest::mouseMove(list->viewport(), item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+        } else {
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTRY_VERIFY(list->isVisible());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!list->isVisible());
+        if (popup == "context") {
+            QCOMPARE(combo->currentText(), QStringLiteral("fake-two"));
+            QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
+            QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-two"));
+            QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("current-context: fake-two"), 20000);
+            // The namespaces of the new context are listed and chosen again.
+            QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-two"), QStringLiteral("default"), 20000);
+        } else {
+            QCOMPARE(combo->currentText(), QStringLiteral("kube-system"));
+            QCOMPARE(split->currentNamespace, QStringLiteral("kube-system"));
+            QCOMPARE(resets.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"),
+                                      20000);
+        }
     }
 
     void currentContextNotListed() {
