@@ -5,10 +5,37 @@
 #include "core/util/textutilities.h"
 #include "platform/alerts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <cstdio>
 
 namespace {
+// Where the edit child writes one of its streams. A file rather than a pipe: when the user quits
+// with the editor open, the edit goes on by itself, and a closed pipe would end kubectl (or the
+// editor's launcher) at its next write instead of letting it apply the edit. The file is the
+// owner's alone (kubectl prints the edited object) and its name is gone once the child has
+// opened it; this handle reads what the child wrote.
+class StreamFile {
+public:
+    StreamFile()
+        : file_(QDir::tempPath() + QStringLiteral("/marrowvane-edit-XXXXXX")) {}
+    bool open() { return file_.open(); }
+    QString fileName() const { return file_.fileName(); }
+    void unlink() {
+        QFile::remove(file_.fileName());
+        file_.setAutoRemove(false);
+    }
+    QByteArray readAll() {
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    QTemporaryFile file_;
+};
+
 EditFile::EditorCommandProvider& providerSlot() {
     static EditFile::EditorCommandProvider provider;
     return provider;
@@ -91,7 +118,6 @@ void EditFile::setupProcess() {
     process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
     process->setProgram(launchPath);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
     // Standard input stays the application's: an editor that reads the terminal still can.
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
 }
@@ -109,17 +135,30 @@ CommandResult EditFile::runSync(const QStringList& arguments, ConsoleRef console
     const QString command = arguments.join(QLatin1Char(' '));
     postConsoleError(command, std::nullopt, console);
 
+    StreamFile standardOutput;
+    StreamFile standardError;
+    if (!standardOutput.open() || !standardError.open()) {
+        process.reset();
+        return {
+            QString(),
+            QStringLiteral("Unexpected error: no temporary file could be made in %1.").arg(QDir::tempPath())};
+    }
+    process->setStandardOutputFile(standardOutput.fileName(), QIODevice::Append);
+    process->setStandardErrorFile(standardError.fileName(), QIODevice::Append);
     process->start();
-    if (!process->waitForStarted(-1)) {
+    const bool started = process->waitForStarted(-1);
+    standardOutput.unlink();
+    standardError.unlink();
+    if (!started) {
         const QString error = QStringLiteral("Unexpected error: %1.").arg(process->errorString());
         process.reset();
         return {QString(), error};
     }
-    // Both pipes are drained while the child runs, for as long as the editor stays open.
+    // Written to files, neither stream can block the child, however long the editor stays open.
     process->waitForFinished(-1);
-    const std::optional<QString> output = decodeUtf8(process->readAllStandardOutput());
-    const QByteArray errorBytes = process->readAllStandardError();
     process.reset();
+    const std::optional<QString> output = decodeUtf8(standardOutput.readAll());
+    const QByteArray errorBytes = standardError.readAll();
     std::optional<QString> error;
     if (!errorBytes.isEmpty())
         error = decodeUtf8(errorBytes);

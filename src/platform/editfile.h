@@ -16,7 +16,9 @@
 // The runner of one `kubectl edit`: kubectl opens the object in the editor named by EDITOR and
 // waits until that editor is closed, so the run blocks an "editFileQueue" worker for as long as
 // the editor is open. The child keeps the application's own PATH (the editors' launchers are
-// found on it). Made anew for every edit, always held by shared_ptr.
+// found on it). When the application quits meanwhile, the edit is neither ended nor waited for:
+// kubectl applies it when the editor is closed. Made anew for every edit, always held by
+// shared_ptr.
 class EditFile final : public std::enable_shared_from_this<EditFile> {
 public:
     using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;

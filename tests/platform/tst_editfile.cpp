@@ -1,5 +1,6 @@
 #include "core/process/dispatchqueue.h"
 #include "platform/editfile.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(alert->defaultButton()->text(), QStringLiteral("Open Preferences"));
         buttonTitled(alert, press)->click();
         QTRY_COMPARE(opened, preferencesOpened ? 1 : 0);
-        QTest::qWait(50);
+        QVERIFY(drainQueues());
         QCOMPARE(opened, preferencesOpened ? 1 : 0);
         QCOMPARE(spy.size(), 0);
         QVERIFY(!QFile::exists(log)); // kubectl never ran
@@ -321,7 +322,7 @@ private Q_SLOTS:
                  qPrintable(*result.error));
         QVERIFY(result.error->size() > QStringLiteral("Unexpected error: .").size());
         QTRY_COMPARE(spy.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(drainQueues()); // every entry of the run was posted before runSync returned
         QCOMPARE(spy.size(), 1);
         QCOMPARE(entriesOf(spy).at(0).command, QStringLiteral("kubectl edit -n default pod web-1 -o yaml"));
     }

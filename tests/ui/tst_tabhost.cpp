@@ -2,6 +2,7 @@
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
 #include "core/tables/resourcetablemodel.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(host()->currentWidget(), host()->serviceAccountItem);
         // Listed once, without echo.
         QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 20000);
-        QTest::qWait(200);
+        QVERIFY(drainQueues()); // a second listing would have started by now
         QCOMPARE(loading.size(), 2);
         QCOMPARE(int(page_->windowConsoleController()->console()->entries().size()), entriesBefore);
 

@@ -1,5 +1,6 @@
 #include "core/process/shell.h"
 
+#include "core/process/childprocesses.h"
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
 #include "core/util/textutilities.h"
@@ -14,8 +15,8 @@ namespace {
 QMutex kubectlPathMutex;
 QString kubectlPath;
 
-// Every stream child that runs now, by id, so quitting can end them all. A process is taken
-// out before it is destroyed, under the same lock that posting to it takes.
+// Every stream child that runs now, by id, so a Shell can end its own. A process is taken out
+// before it is destroyed, under the same lock that posting to it takes.
 QMutex streamRegistryMutex;
 quint64 lastStreamId = 0;
 QHash<quint64, QProcess*>& streamRegistry() {
@@ -80,8 +81,14 @@ CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, Co
     process.start();
     if (!process.waitForStarted(-1))
         return {QString(), QStringLiteral("Unexpected error: %1.").arg(process.errorString())};
+    // Recorded so that quitting ends it: a typed `kubectl get pods -w` would otherwise keep this
+    // worker, and the application, waiting. Started while quitting: ended at once.
+    const qint64 pid = process.processId();
+    if (!ChildProcesses::add(pid))
+        process.kill();
     // QProcess drains both pipes while it waits, so neither stream can block the child.
     process.waitForFinished(-1);
+    ChildProcesses::remove(pid);
 
     const std::optional<QString> output = decodeUtf8(process.readAllStandardOutput());
     const QByteArray errorBytes = process.readAllStandardError();
@@ -124,12 +131,6 @@ void Shell::terminateStream() {
     QMutexLocker lock(&streamMutex_);
     if (streamId_ != 0)
         postTerminate(streamId_);
-}
-
-void Shell::terminateAllStreams() {
-    QMutexLocker lock(&streamRegistryMutex);
-    for (QProcess* process : std::as_const(streamRegistry()))
-        QMetaObject::invokeMethod(process, &QProcess::terminate, Qt::QueuedConnection);
 }
 
 void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
@@ -185,11 +186,16 @@ void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
             if (!process.waitForStarted(-1)) {
                 // A stream has no error path of its own: say why in the stream itself.
                 onChunk(QString(), QStringLiteral("Unexpected error: %1.").arg(process.errorString()));
+            } else if (!ChildProcesses::add(process.processId())) {
+                process.kill(); // the application is quitting
             }
             // Released here so that a Shell let go meanwhile can end this stream.
         }
+        // Taken before the loop: once the child has been waited for, it has no id any more.
+        const qint64 pid = process.processId();
         if (process.state() != QProcess::NotRunning)
             loop.exec();
+        ChildProcesses::remove(pid);
 
         process.disconnect();
         {

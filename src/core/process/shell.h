@@ -54,8 +54,6 @@ public:
     bool isStreaming() const;
     // Ends this Shell's stream, if one runs (the logs window does this when it closes).
     void terminateStream();
-    // Ends every stream of the process (at quit, so no worker waits on a child forever).
-    static void terminateAllStreams();
 
     // The fixed PATH of every child.
     static QString fixedPath() { return QStringLiteral("/bin:/usr/bin/:/usr/local/bin"); }

@@ -5,6 +5,7 @@
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
+#include "ui/window/popupbutton.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 
@@ -27,8 +28,8 @@ QString defaultKubeConfigPath() {
 MainWindowController::MainWindowController(QWidget* parent)
     : QMainWindow(parent)
     , content_(new KubeSplitViewController(this))
-    , contextPopupButton_(new QComboBox(this))
-    , namespacesPopupButton_(new QComboBox(this)) {
+    , contextPopupButton_(new PopUpButton(this))
+    , namespacesPopupButton_(new PopUpButton(this)) {
     setObjectName(QStringLiteral("mainWindowController"));
     setWindowFlag(Qt::Widget); // a page of its window group
 
@@ -48,7 +49,8 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
     addToolBar(toolbar);
-    // Only a user's choice counts as a selection, never a fill.
+    // Only a user's pick from the opened list counts as a selection, never a fill (and, being
+    // pop-up buttons, never a wheel notch or a key on the closed pop-up).
     connect(contextPopupButton_, &QComboBox::activated, this,
             [this] { content_->selectContextButton(contextPopupButton_); });
     connect(namespacesPopupButton_, &QComboBox::activated, this,
