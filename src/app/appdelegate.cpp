@@ -1,8 +1,8 @@
 #include "app/appdelegate.h"
 
 #include "buildinfo.h"
-#include "core/process/childprocesses.h"
 #include "core/console/consolemodel.h"
+#include "core/process/childprocesses.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "core/util/pathutilities.h"

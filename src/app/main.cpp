@@ -1,6 +1,5 @@
 #include "app/appdelegate.h"
 #include "buildinfo.h"
-#include "app/appdelegate.h"
 #include "core/process/localcluster.h"
 #include "core/process/shell.h"
 #include "platform/terminationsignals.h"

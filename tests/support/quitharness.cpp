@@ -10,17 +10,17 @@
 // Marrowvane (as a click on the menu item does: its key differs between desktops, and the
 // offscreen platform gives it none); SIGTERM quits as it does in the application.
 
-#include "core/settings/preferences.h"
+#include "app/appdelegate.h"
 #include "core/process/shell.h"
+#include "core/settings/preferences.h"
 #include "platform/terminationsignals.h"
 #include "support/testpaths.h"
-#include "app/appdelegate.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/primarycontentcontroller.h"
-#include "ui/tables/sharedcontentviewcontroller.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/process/shell.h"
 
-#include "core/process/childprocesses.h"
 #include "core/console/consoleentry.h"
+#include "core/process/childprocesses.h"
 #include "core/process/dispatchqueue.h"
 #include "core/util/textutilities.h"
 

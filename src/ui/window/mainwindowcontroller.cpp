@@ -5,9 +5,9 @@
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
-#include "ui/window/popupbutton.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/popupbutton.h"
 
 #include <QComboBox>
 #include <QLabel>
