@@ -1,8 +1,10 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
 // them under Xvfb: screenshots <what> <file.png>.
 #include "app/appdelegate.h"
+#include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/sidebarcontroller.h"
@@ -57,12 +59,25 @@ QWidget* mainWindow(AppDelegate& delegate) {
             }
     return group;
 }
+// A logs window following three containers of the fake cluster's seed, on the kubeconfig named
+// by MARROWVANE_SHOT_KUBECONFIG.
+QWidget* logsWindow() {
+    const QString pod = QStringLiteral("web-7d4b9c8f6-abcde");
+    CombinedLogsViewController* window =
+        openCombinedLogsWindow(qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG"), QStringLiteral("fake-one"),
+                               QStringLiteral("default"),
+                               {{pod, QStringLiteral("nginx")},
+                                {pod, QStringLiteral("log-shipper")},
+                                {QStringLiteral("debug"), QStringLiteral("shell")}});
+    window->resize(900, 420);
+    return window;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: screenshots console|... FILE.png\n");
+        std::fprintf(stderr, "usage: screenshots console|mainwindow|logs FILE.png\n");
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -75,6 +90,10 @@ int main(int argc, char* argv[]) {
     int wait = 500;
     if (what == QLatin1String("console"))
         widget = consolePane();
+    if (what == QLatin1String("logs")) {
+        widget = logsWindow();
+        wait = 4000;
+    }
     if (what == QLatin1String("mainwindow")) {
         widget = mainWindow(delegate);
         wait = 4000;
@@ -86,7 +105,11 @@ int main(int argc, char* argv[]) {
     widget->show();
     QTimer::singleShot(wait, [widget, file] {
         const bool saved = widget->grab().save(file);
+        widget->close(); // a logs window ends its streams
         QApplication::exit(saved ? 0 : 1);
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The stream workers see their children end only while the application object exists.
+    DispatchQueue::shellQueue().waitForDone(10000);
+    return status;
 }
