@@ -2,8 +2,8 @@
 // one window, each pair in its colour with its legend; scrolling, closing (every child ends),
 // an empty list, a second showing, the legend's fade and the bound on the text.
 #include "core/logs/combinedlogstreams.h"
-#include "support/processtable.h"
 #include "support/fakecluster.h"
+#include "support/processtable.h"
 #include "support/testpaths.h"
 #include "ui/console/consolestyles.h"
 #include "ui/logs/colorindexview.h"
