@@ -133,6 +133,6 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     probing.store(false);
     prober.join();
-    ChildProcesses::endAll(200);
+    ChildProcesses::processWide().endAll(200);
     return status;
 }

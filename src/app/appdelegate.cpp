@@ -173,7 +173,7 @@ void AppDelegate::terminate() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    ChildProcesses::endAll(kQuitGraceMsecs);
+    ChildProcesses::processWide().endAll(kQuitGraceMsecs);
     // Their completions find no event loop any more; they only have to be done before the
     // application object goes.
     DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);

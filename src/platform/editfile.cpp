@@ -2,40 +2,11 @@
 
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
-#include "core/util/textutilities.h"
 #include "platform/alerts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStringDecoder>
-#include <QTemporaryFile>
 #include <cstdio>
 
 namespace {
-// Where the edit child writes one of its streams. A file rather than a pipe: when the user quits
-// with the editor open, the edit goes on by itself, and a closed pipe would end kubectl (or the
-// editor's launcher) at its next write instead of letting it apply the edit. The file is the
-// owner's alone (kubectl prints the edited object) and its name is gone once the child has
-// opened it; this handle reads what the child wrote.
-class StreamFile {
-public:
-    StreamFile()
-        : file_(QDir::tempPath() + QStringLiteral("/marrowvane-edit-XXXXXX")) {}
-    bool open() { return file_.open(); }
-    QString fileName() const { return file_.fileName(); }
-    void unlink() {
-        QFile::remove(file_.fileName());
-        file_.setAutoRemove(false);
-    }
-    QByteArray readAll() {
-        file_.seek(0);
-        return file_.readAll();
-    }
-
-private:
-    QTemporaryFile file_;
-};
-
 EditFile::EditorCommandProvider& providerSlot() {
     static EditFile::EditorCommandProvider provider;
     return provider;
@@ -115,62 +86,29 @@ void EditFile::setupProcess() {
     // the editor chosen in the preferences.
     environment.remove(QStringLiteral("KUBE_EDITOR"));
     environment.insert(QStringLiteral("EDITOR"), *command);
-    process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment);
-    process->setProgram(launchPath);
-    // Standard input stays the application's: an editor that reads the terminal still can.
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process = Command{launchPath, {}, environment};
 }
 
 CommandResult EditFile::runSync(const QStringList& arguments, ConsoleRef console) {
     setupProcess();
     if (!process)
         return {QString(), QStringLiteral("No process defined")};
-
-    QStringList taskArguments = arguments;
-    if (!taskArguments.isEmpty() && taskArguments.first() == QLatin1String("kubectl"))
-        taskArguments.first() = kubectlExecutablePath();
-    process->setArguments(taskArguments);
+    process->arguments = withKubectlExecutable(arguments);
 
     const QString command = arguments.join(QLatin1Char(' '));
     postConsoleError(command, std::nullopt, console);
 
-    StreamFile standardOutput;
-    StreamFile standardError;
-    if (!standardOutput.open() || !standardError.open()) {
-        process.reset();
-        return {
-            QString(),
-            QStringLiteral("Unexpected error: no temporary file could be made in %1.").arg(QDir::tempPath())};
-    }
-    process->setStandardOutputFile(standardOutput.fileName(), QIODevice::Append);
-    process->setStandardErrorFile(standardError.fileName(), QIODevice::Append);
-    process->start();
-    const bool started = process->waitForStarted(-1);
-    standardOutput.unlink();
-    standardError.unlink();
-    if (!started) {
-        const QString error = QStringLiteral("Unexpected error: %1.").arg(process->errorString());
-        process.reset();
-        return {QString(), error};
-    }
-    // Written to files, neither stream can block the child, however long the editor stays open.
-    process->waitForFinished(-1);
-    process.reset();
-    const std::optional<QString> output = decodeUtf8(standardOutput.readAll());
-    const QByteArray errorBytes = standardError.readAll();
-    std::optional<QString> error;
-    if (!errorBytes.isEmpty())
-        error = decodeUtf8(errorBytes);
-
-    std::optional<ConsoleError> consoleError;
-    if (error)
-        consoleError = makeConsoleError(*error);
-    const QString returning = QStringLiteral("Returning: ") + command;
-    if (output && !output->isEmpty()) {
-        postConsoleEntry(returning, QStringLiteral("Configuration saved."), consoleError, console);
-        return {output->trimmed(), error};
-    }
-    postConsoleError(returning, consoleError, console);
-    return {QString(), error};
+    // Left running at quit, its streams written to files: the edit goes on by itself.
+    CommandRunner runner(*process, CommandRunner::AtQuit::LeaveRunning);
+    runner.setEcho([&command, &console](const CommandOutcome& outcome) {
+        std::optional<ConsoleError> consoleError;
+        if (outcome.error)
+            consoleError = makeConsoleError(*outcome.error);
+        const QString returning = QStringLiteral("Returning: ") + command;
+        if (outcome.output && !outcome.output->isEmpty())
+            postConsoleEntry(returning, QStringLiteral("Configuration saved."), consoleError, console);
+        else
+            postConsoleError(returning, consoleError, console);
+    });
+    return runner.run().result();
 }

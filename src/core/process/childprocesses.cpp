@@ -1,68 +1,58 @@
 #include "core/process/childprocesses.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
-#include <QWaitCondition>
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
-// Process-wide; never destroyed, so a worker that finishes while the process ends still finds it.
-struct Registry {
-    QMutex mutex;
-    QWaitCondition changed;
-    QSet<qint64> children;
-    bool quitting = false;
-};
-
-Registry& registry() {
-    static auto* instance = new Registry;
-    return *instance;
-}
-
 // Only recorded ids are signalled, and an entry goes as soon as its child has been waited for,
 // so a signal cannot reach a process that took over the id of one that ended long ago.
 void signalAll(const QSet<qint64>& children, int signal) {
     for (const qint64 pid : children)
         ::kill(pid_t(pid), signal);
 }
-
-bool waitUntilEmpty(Registry& state, QDeadlineTimer deadline) {
-    while (!state.children.isEmpty())
-        if (!state.changed.wait(&state.mutex, deadline))
-            return state.children.isEmpty();
-    return true;
-}
 } // namespace
 
-namespace ChildProcesses {
-bool add(qint64 pid) {
-    Registry& state = registry();
-    QMutexLocker lock(&state.mutex);
-    if (state.quitting || pid <= 0)
+ChildProcesses& ChildProcesses::processWide() {
+    static auto* instance = new ChildProcesses;
+    return *instance;
+}
+
+bool ChildProcesses::add(qint64 pid) {
+    QMutexLocker lock(&mutex_);
+    if (quitting_ || pid <= 0)
         return false;
-    state.children.insert(pid);
+    children_.insert(pid);
     return true;
 }
 
-void remove(qint64 pid) {
-    Registry& state = registry();
-    QMutexLocker lock(&state.mutex);
-    if (state.children.remove(pid))
-        state.changed.wakeAll();
+void ChildProcesses::remove(qint64 pid) {
+    QMutexLocker lock(&mutex_);
+    if (children_.remove(pid))
+        changed_.wakeAll();
 }
 
-void endAll(int graceMsecs) {
-    Registry& state = registry();
-    QMutexLocker lock(&state.mutex);
-    state.quitting = true;
-    signalAll(state.children, SIGTERM);
-    if (waitUntilEmpty(state, QDeadlineTimer(graceMsecs)))
+bool ChildProcesses::contains(qint64 pid) const {
+    QMutexLocker lock(&mutex_);
+    return children_.contains(pid);
+}
+
+// Called with the lock held.
+bool ChildProcesses::waitUntilEmpty(int msecs) {
+    const QDeadlineTimer deadline(msecs);
+    while (!children_.isEmpty())
+        if (!changed_.wait(&mutex_, deadline))
+            return children_.isEmpty();
+    return true;
+}
+
+void ChildProcesses::endAll(int graceMsecs) {
+    QMutexLocker lock(&mutex_);
+    quitting_ = true;
+    signalAll(children_, SIGTERM);
+    if (waitUntilEmpty(graceMsecs))
         return;
-    signalAll(state.children, SIGKILL);
-    waitUntilEmpty(state, QDeadlineTimer(graceMsecs));
+    signalAll(children_, SIGKILL);
+    waitUntilEmpty(graceMsecs);
 }
-
-} // namespace ChildProcesses
