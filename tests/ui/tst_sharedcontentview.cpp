@@ -105,7 +105,7 @@ QList<RecordedRun> recordedRuns(const QString& log) {
             continue;
         const QJsonObject run = QJsonDocument::fromJson(line).object();
         RecordedRun recorded;
-        for (const QJsonValue& value : run.value("argv").toArray())
+        for (const auto& value : run.value("argv").toArray())
             recorded.arguments.append(value.toString());
         recorded.kubeconfig = run.value("env").toObject().value("KUBECONFIG").toString();
         runs.append(recorded);
