@@ -17,6 +17,7 @@
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/menubaractions.h"
 #include "ui/window/primarycontentcontroller.h"
 
 #include <QAction>
@@ -179,111 +180,70 @@ void AppDelegate::applicationWillTerminate() {
     DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);
 }
 
-void AppDelegate::buildMenuBar(MainWindowGroup* group) {
-    QMenuBar* bar = group->menuBar();
+MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {
+    auto* items = new MenuBarActions(group->menuBar());
     const auto page = [group]() { return group->currentController(); };
     const auto split = [group]() -> KubeSplitViewController* {
         MainWindowController* current = group->currentController();
         return current ? current->kubeSplitViewController() : nullptr;
     };
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("New Window"), QKeySequence::New, this, [this] { newDocument(); });
-    file->addAction(QStringLiteral("New Tab"), QKeySequence::AddTab, group, [page] {
-        if (MainWindowController* current = page())
-            current->newWindowForTab();
-    });
-    file->addAction(QStringLiteral("New Tab with Kubeconfig..."),
-                    QKeySequence(QStringLiteral("Ctrl+Shift+T")), group, [page] {
-                        if (MainWindowController* current = page())
-                            current->newWindowForTabWithConfig();
-                    });
-    file->addSeparator();
-    file->addAction(QStringLiteral("Close Tab"), QKeySequence::Close, group,
-                    [group] { group->closeTab(group->tabs()->currentIndex()); });
-    file->addSeparator();
-    QAction* preferences = file->addAction(QStringLiteral("Preferences..."), QKeySequence::Preferences, this,
-                                           [this] { showPreferences(); });
-    preferences->setMenuRole(QAction::PreferencesRole);
-    QAction* quit =
-        file->addAction(QStringLiteral("Quit Marrowvane"), QKeySequence::Quit, this, [this] { terminate(); });
-    quit->setMenuRole(QAction::QuitRole);
-
     const auto table = [split]() -> SharedContentViewController* {
         KubeSplitViewController* current = split();
         return current && current->primaryContentController()
                    ? current->primaryContentController()->selectedTable()
                    : nullptr;
     };
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("Copy Name"), group, [table] {
-        if (SharedContentViewController* current = table())
-            current->copyName();
-    });
-    edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")), group,
-                    [table] {
-                        if (SharedContentViewController* current = table())
-                            current->editConfiguration();
-                    });
-    edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group, [table] {
-        if (SharedContentViewController* current = table())
-            current->deleteResources();
-    });
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("Find"), QKeySequence::Find, group, [table] {
-        if (SharedContentViewController* current = table())
-            current->selectFilter();
-    });
+    // The items that work on the group's current page, its split view or its selected table.
+    const auto onPage = [group, page](QAction* action, void (MainWindowController::*run)()) {
+        connect(action, &QAction::triggered, group, [page, run] {
+            if (MainWindowController* current = page())
+                (current->*run)();
+        });
+    };
+    const auto onSplit = [group, split](QAction* action, void (KubeSplitViewController::*run)()) {
+        connect(action, &QAction::triggered, group, [split, run] {
+            if (KubeSplitViewController* current = split())
+                (current->*run)();
+        });
+    };
+    const auto onTable = [group, table](QAction* action, auto run) {
+        connect(action, &QAction::triggered, group, [table, run] {
+            if (SharedContentViewController* current = table())
+                (current->*run)();
+        });
+    };
 
-    QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));
-    cluster->setObjectName(QStringLiteral("clusterMenu"));
-    cluster->addAction(QStringLiteral("Reload Contexts"), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadContexts();
-    });
-    cluster->addAction(QStringLiteral("Reload Namespace"), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadNamespaces();
-    });
+    connect(items->newWindow, &QAction::triggered, this, [this] { newDocument(); });
+    onPage(items->newTab, &MainWindowController::newWindowForTab);
+    onPage(items->newTabWithKubeconfig, &MainWindowController::newWindowForTabWithConfig);
+    connect(items->closeTab, &QAction::triggered, group,
+            [group] { group->closeTab(group->tabs()->currentIndex()); });
+    connect(items->preferences, &QAction::triggered, this, [this] { showPreferences(); });
+    connect(items->quit, &QAction::triggered, this, [this] { terminate(); });
 
-    cluster->addSeparator();
-    cluster->addAction(QStringLiteral("Create from File..."), QKeySequence::Open, group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->createFromFileDialog();
-    });
+    onTable(items->copyName, &SharedContentViewController::copyName);
+    onTable(items->editInEditor, &SharedContentViewController::editConfiguration);
+    onTable(items->deleteResources, &SharedContentViewController::deleteResources);
+    onTable(items->find, &SharedContentViewController::selectFilter);
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->addAction(QStringLiteral("Reload"), QKeySequence::Refresh, group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadContent();
-    });
-    QAction* quickLook = view->addAction(QStringLiteral("Quick Look"), group, [table] {
-        if (SharedContentViewController* current = table())
-            current->showQuickLookPanel();
-    });
-    // The tables hand the space bar to this item themselves; as a window shortcut it would
-    // take every blank typed anywhere in the window.
-    quickLook->setShortcut(QKeySequence(Qt::Key_Space));
-    quickLook->setShortcutContext(Qt::WidgetShortcut);
-    view->addAction(QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->clearLogs();
-    });
+    onSplit(items->reloadContexts, &KubeSplitViewController::reloadContexts);
+    onSplit(items->reloadNamespace, &KubeSplitViewController::reloadNamespaces);
+    onSplit(items->createFromFile, &KubeSplitViewController::createFromFileDialog);
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    const auto addPage = [this, help](const QString& title, const char* address,
-                                      void (AppDelegate::*open)()) {
-        QAction* action = help->addAction(title, this, open);
+    onSplit(items->reload, &KubeSplitViewController::reloadContent);
+    onTable(items->quickLook, &SharedContentViewController::showQuickLookPanel);
+    onSplit(items->clearConsole, &KubeSplitViewController::clearLogs);
+
+    // A Help page without an address in this build is not offered.
+    const auto addPage = [this](QAction* action, const char* address, void (AppDelegate::*open)()) {
+        connect(action, &QAction::triggered, this, open);
         action->setEnabled(address[0] != '\0');
     };
-    addPage(QStringLiteral("Online Documentation"), BuildInfo::documentationUrl,
-            &AppDelegate::openOnlineDocumentation);
-    addPage(QStringLiteral("Report an Issue"), BuildInfo::issuesUrl, &AppDelegate::openReportIssue);
-    addPage(QStringLiteral("Provide Feedback"), BuildInfo::feedbackBaseUrl,
-            &AppDelegate::openProvideFeedback);
-    addPage(QStringLiteral("Change Log"), BuildInfo::changelogUrl, &AppDelegate::openChangelog);
-    addPage(QStringLiteral("More Apps"), BuildInfo::homeUrl, &AppDelegate::openMoreApps);
-    help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("About Marrowvane"), this, [this] { showAbout(); });
-    about->setMenuRole(QAction::AboutRole);
+    addPage(items->onlineDocumentation, BuildInfo::documentationUrl, &AppDelegate::openOnlineDocumentation);
+    addPage(items->reportIssue, BuildInfo::issuesUrl, &AppDelegate::openReportIssue);
+    addPage(items->provideFeedback, BuildInfo::feedbackBaseUrl, &AppDelegate::openProvideFeedback);
+    addPage(items->changeLog, BuildInfo::changelogUrl, &AppDelegate::openChangelog);
+    addPage(items->moreApps, BuildInfo::homeUrl, &AppDelegate::openMoreApps);
+    connect(items->about, &QAction::triggered, this, [this] { showAbout(); });
+    return items;
 }

@@ -466,8 +466,7 @@ private Q_SLOTS:
         TestWindowState state;
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(Kinds::pod(), &state);
         QTEST(table.namespaceArgument(), "argument");
         QCOMPARE(table.listingArguments().at(4), table.namespaceArgument());
         QCOMPARE(table.listingArguments().at(3), "--context=c1");

@@ -162,8 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, rows);
         state_.namespaceName = namespaceName;
-        ResourceTableController table(*Kinds::byKind(kind));
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(*Kinds::byKind(kind), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
@@ -177,8 +176,7 @@ private Q_SLOTS:
     // containers. The rows still listed are the same objects.
     void secondListingUpdatesInPlace() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(Kinds::pod(), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(listOnce(table));
@@ -235,8 +233,7 @@ private Q_SLOTS:
 
     void deleteEndToEnd() {
         state_.namespaceName = QStringLiteral("staging");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(Kinds::pod(), &state_);
         QVERIFY(listOnce(table));
         QVERIFY(cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"));
         const int entriesBefore = int(console_.entries().size());
@@ -320,8 +317,7 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(*Kinds::byKind(kind));
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(*Kinds::byKind(kind), &state);
         QVERIFY(listOnce(table));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 1);
@@ -340,8 +336,7 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = QStringLiteral("dev");
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(Kinds::pod(), &state);
         const int entriesBefore = int(console_.entries().size());
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
         table.runDelete({Kinds::pod().make("a"), Kinds::pod().make("b")});

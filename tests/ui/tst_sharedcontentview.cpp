@@ -1,5 +1,6 @@
 // The table widget: filtering, sorting by typed values, the clicked row before the selection,
 // one refresh timer while shown, and the space bar.
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/kinds.h"
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
@@ -8,6 +9,7 @@
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/tables/podcontroller.h"
+#include "ui/tables/tablefactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// A window that is its own window state, with the pod table as the first of two tabs.
+// A window that is its own window state and makes its pod table with it, the first of two tabs.
 class TestWindow final : public QWidget, public TestWindowState {
 public:
     TestWindow() {
@@ -38,7 +40,7 @@ public:
         menuBar = new QMenuBar(this);
         layout->setMenuBar(menuBar);
         tabs = new QTabWidget(this);
-        table = new PodController;
+        table = new PodController(this);
         tabs->addTab(table, QStringLiteral("Pods"));
         tabs->addTab(new QWidget, QStringLiteral("Other"));
         layout->addWidget(tabs);
@@ -85,6 +87,30 @@ QList<QStringList> recordedArguments(const QString& log) {
         calls.append(arguments);
     }
     return calls;
+}
+
+// The runs the recorder logged: the arguments after the program name, and the kubeconfig.
+struct RecordedRun {
+    QStringList arguments;
+    QString kubeconfig;
+};
+
+QList<RecordedRun> recordedRuns(const QString& log) {
+    QList<RecordedRun> runs;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject run = QJsonDocument::fromJson(line).object();
+        RecordedRun recorded;
+        for (const auto& value : run.value("argv").toArray())
+            recorded.arguments.append(value.toString());
+        recorded.kubeconfig = run.value("env").toObject().value("KUBECONFIG").toString();
+        runs.append(recorded);
+    }
+    return runs;
 }
 
 void clickHeader(QTableView* view, int section) {
@@ -259,6 +285,66 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(recordedArguments(log).size(), 1);
         QCOMPARE(recordedArguments(log), calls);
+    }
+
+    // A table is handed its window's state when it is made, so it lists for that window in no
+    // widget at all, and two windows' tables each read their own state, afresh at every listing.
+    void tablesListForTheWindowTheyWereMadeFor_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the pod table") << "pod";
+        QTest::newRow("the shared table") << "configmap";
+    }
+    void tablesListForTheWindowTheyWereMadeFor() {
+        QFETCH(QString, kind);
+        const QString log = dir_.filePath(QStringLiteral("windows-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        TestWindowState one;
+        one.context = QStringLiteral("c-one");
+        one.namespaceName = QStringLiteral("alpha");
+        one.front.configPath = dir_.filePath(QStringLiteral("one-kubeconfig"));
+        TestWindowState two;
+        two.context = QStringLiteral("c-two");
+        two.namespaceName = QStringLiteral("beta");
+        two.front.configPath = dir_.filePath(QStringLiteral("two-kubeconfig"));
+        const KindEntry* entry = KindRegistry::byKind(kind);
+        QVERIFY(entry);
+        const std::unique_ptr<SharedContentViewController> first(
+            TableFactory::makeContentController(*entry, &one, nullptr));
+        const std::unique_ptr<SharedContentViewController> second(
+            TableFactory::makeContentController(*entry, &two, nullptr));
+        QVERIFY(first && second);
+        QVERIFY(!first->parentWidget() && !second->parentWidget());
+
+        // Which table lists, and the window state it must have listed with then.
+        struct Listing {
+            SharedContentViewController* table;
+            QString context;
+            QString namespaceName;
+            QString kubeconfig;
+        };
+        const QList<Listing> listings{
+            {first.get(), "c-one", "alpha", one.front.configPath},
+            {second.get(), "c-two", "beta", two.front.configPath},
+            {first.get(), "c-three", "gamma", one.front.configPath},
+            {second.get(), "c-two", "beta", two.front.configPath},
+        };
+        for (qsizetype i = 0; i < listings.size(); ++i) {
+            const Listing& listing = listings.at(i);
+            if (i == 2) { // the first window moves on; the second's table must not follow it
+                one.context = QStringLiteral("c-three");
+                one.namespaceName = QStringLiteral("gamma");
+            }
+            listing.table->loadContent(false);
+            QTRY_COMPARE(recordedRuns(log).size(), i + 1);
+            const RecordedRun run = recordedRuns(log).at(i);
+            QCOMPARE(run.kubeconfig, listing.kubeconfig);
+            QVERIFY2(run.arguments.contains("--context=" + listing.context),
+                     qPrintable(run.arguments.join(' ')));
+            QVERIFY2(run.arguments.contains("-n" + listing.namespaceName),
+                     qPrintable(run.arguments.join(' ')));
+            QCOMPARE(QStringList(listing.table->controller().listingArguments().mid(1)), run.arguments);
+        }
+        QVERIFY(drainQueues());
     }
 
     void nothingChosenAsksNothing() {

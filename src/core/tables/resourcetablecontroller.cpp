@@ -16,6 +16,7 @@ public:
     QString windowNamespace() const override { return {}; }
     const KubeCtl& windowKubeCtl() const override { return kubeCtl_; }
     QString windowKubeConfigPath() const override { return {}; }
+    ConsoleModel* windowConsole() const override { return nullptr; }
 
 private:
     KubeCtl kubeCtl_;
@@ -27,11 +28,13 @@ const UnattachedWindowState& unattachedWindowState() {
 }
 } // namespace
 
-ResourceTableController::ResourceTableController(const KindDescriptor& kind, QObject* parent)
+ResourceTableController::ResourceTableController(const KindDescriptor& kind,
+                                                 const KubeWindowState* windowState, QObject* parent)
     : QObject(parent)
     , resourceName(kind.resourceName)
     , humanReadableResourceName(kind.humanReadableResourceName)
     , kind_(kind)
+    , windowState_(windowState)
     , model_(kind)
     , timer_(new QTimer(this)) {
     arrayController_.setSourceModel(&model_);
@@ -44,15 +47,8 @@ ResourceTableController::ResourceTableController(const KindDescriptor& kind, QOb
     connect(timer_, &QTimer::timeout, this, [this] { loadContent(false); });
 }
 
-void ResourceTableController::setWindowStateResolver(std::function<KubeWindowState*()> resolver) {
-    resolver_ = std::move(resolver);
-}
-
 const KubeWindowState& ResourceTableController::windowState() const {
-    if (resolver_)
-        if (const KubeWindowState* state = resolver_())
-            return *state;
-    return unattachedWindowState();
+    return windowState_ ? *windowState_ : unattachedWindowState();
 }
 
 QString ResourceTableController::namespaceArgument() const {

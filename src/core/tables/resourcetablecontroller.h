@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QTimer>
-#include <functional>
 #include <set>
 
 // The logic of one resource table, whatever its kind: the listing through kubectl, the merge of
@@ -18,8 +17,12 @@
 class ResourceTableController : public QObject {
     Q_OBJECT
 public:
-    // The kind's descriptor must outlive the controller and its listings (the kinds' are static).
-    explicit ResourceTableController(const KindDescriptor& kind, QObject* parent = nullptr);
+    // The kind's descriptor must outlive the controller and its listings (the kinds' are static);
+    // the window's state, handed over by the window that makes the table, must outlive the
+    // controller. Without one the table is unattached: empty context and namespace, kubectl's own
+    // kubeconfig.
+    explicit ResourceTableController(const KindDescriptor& kind, const KubeWindowState* windowState = nullptr,
+                                     QObject* parent = nullptr);
 
     static constexpr int refreshInterval = 30000; // ms, while shown
     static constexpr int reloadDelay = 1000;      // ms after a delete or an edit
@@ -30,9 +33,7 @@ public:
 
     const KindDescriptor& kind() const { return kind_; }
 
-    // How the window's state is found, asked afresh for each run. Without one (or when it finds
-    // none) the table is unattached: empty context and namespace, kubectl's own kubeconfig.
-    void setWindowStateResolver(std::function<KubeWindowState*()> resolver);
+    // Read afresh for each run: the window's context and namespace change under its tables.
     const KubeWindowState& windowState() const;
 
     ResourceTableModel& tableModel() { return model_; }
@@ -91,7 +92,7 @@ private:
     void reloadContainerCells(const KubeTableItems& changed);
 
     const KindDescriptor& kind_;
-    std::function<KubeWindowState*()> resolver_;
+    const KubeWindowState* windowState_;
     ResourceTableModel model_;
     QSortFilterProxyModel arrayController_;
     QTimer* timer_;

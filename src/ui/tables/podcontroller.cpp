@@ -2,8 +2,8 @@
 
 #include "core/kinds/kinds.h"
 
-PodController::PodController(QWidget* parent)
-    : SharedContentViewController(Kinds::pod(), parent) {}
+PodController::PodController(const KubeWindowState* windowState, QWidget* parent)
+    : SharedContentViewController(Kinds::pod(), windowState, parent) {}
 
 void PodController::reloadPods() {
     loadContent(true);

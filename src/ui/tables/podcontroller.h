@@ -7,7 +7,7 @@
 class PodController final : public SharedContentViewController {
     Q_OBJECT
 public:
-    explicit PodController(QWidget* parent = nullptr);
+    explicit PodController(const KubeWindowState* windowState, QWidget* parent = nullptr);
 
 public Q_SLOTS:
     void reloadPods();

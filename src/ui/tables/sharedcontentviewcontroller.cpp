@@ -20,16 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SharedContentViewController::SharedContentViewController(const KindDescriptor& kind, QWidget* parent)
+SharedContentViewController::SharedContentViewController(const KindDescriptor& kind,
+                                                         const KubeWindowState* windowState, QWidget* parent)
     : QWidget(parent)
-    , controller_(new ResourceTableController(kind, this))
+    , controller_(new ResourceTableController(kind, windowState, this))
     , filterField_(new QLineEdit(this))
     , tableView_(new QTableView(this))
     , loadingIndicator_(new QProgressBar(this))
     , contextMenu_(new QMenu(this))
     , quickLookCache_(applicationCacheDirectory()) {
-    controller_->setWindowStateResolver([this] { return findWindowState(); });
-
     filterField_->setObjectName(QStringLiteral("filterField"));
     filterField_->setClearButtonEnabled(true);
     filterField_->setPlaceholderText(QStringLiteral("Filter"));
@@ -97,13 +96,6 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     layout->addWidget(filterField_);
     layout->addWidget(loadingIndicator_);
     layout->addWidget(tableView_, 1);
-}
-
-KubeWindowState* SharedContentViewController::findWindowState() const {
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-        if (auto* state = dynamic_cast<KubeWindowState*>(ancestor))
-            return state;
-    return nullptr;
 }
 
 int SharedContentViewController::selectedRow() const {
