@@ -1,5 +1,6 @@
 #include "core/tables/resourcetablecontroller.h"
 
+#include "core/kubectl/objectnames.h"
 #include "core/process/dispatchqueue.h"
 #include "core/tables/listingmerge.h"
 
@@ -207,10 +208,19 @@ QString ResourceTableController::deleteQuestion(const KubeTableItems& items) con
 }
 
 QStringList ResourceTableController::deleteArguments(const KubeTableItems& items) const {
-    QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName};
+    QStringList names;
     for (const KubeTableItemPtr& item : items)
-        arguments.append(item->name);
-    return arguments;
+        names.append(item->name);
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName}, names);
+}
+
+QStringList ResourceTableController::editArguments(const KubeTableItem& item) const {
+    // The namespace goes as it is, even "All Namespaces", and no context is named: kubectl edits
+    // in the current context of the window's kubeconfig, which the window keeps equal to its own.
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("edit"), QStringLiteral("-n"),
+                            windowState().windowNamespace(), resourceName, QStringLiteral("-o"),
+                            QStringLiteral("yaml")},
+                           {item.name});
 }
 
 void ResourceTableController::runDelete(const KubeTableItems& items) {

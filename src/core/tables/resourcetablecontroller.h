@@ -67,6 +67,7 @@ public:
 
     QString deleteQuestion(const KubeTableItems& items) const;
     QStringList deleteArguments(const KubeTableItems& items) const;
+    QStringList editArguments(const KubeTableItem& item) const;
     // Runs the delete with echo; the table lists again, without echo, a second after it ends.
     void runDelete(const KubeTableItems& items);
     // From any thread: the table lists again, without echo, a second from now (after a delete or
