@@ -5,6 +5,7 @@
 #include "core/kinds/kinds.h"
 #include "core/kinds/pod.h"
 #include "core/tables/resourcetablecontroller.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -75,6 +77,16 @@ private:
     TestWindowState state_;
     ConsoleModel console_;
     QTemporaryDir dir_;
+
+    // The API requests kubectl made to list that path.
+    int listingsOf(const QString& path) const {
+        int count = 0;
+        for (const QJsonObject& request : recordedCalls(cluster_.requestLogPath()))
+            if (request.value("method").toString() == QLatin1String("GET") &&
+                request.value("path").toString() == path)
+                ++count;
+        return count;
+    }
 
     void useRecorder(const QString& log) {
         setKubectlExecutablePath(TestPaths::recorder());
@@ -354,6 +366,49 @@ private Q_SLOTS:
         QCOMPARE(argv(calls.at(1)).mid(0, 4), (QStringList{"get", "po", "--context=c1", "-ndev"}));
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
         QCOMPARE(console_.entries().last().command, "kubectl delete pod -- a b");
+    }
+
+    // A listing that takes longer than the refresh interval: the ticks while it runs start no
+    // second one, and the table fills once it is back.
+    void ticksWhileAListingRunsDoNothing() {
+        state_.namespaceName = QStringLiteral("default");
+        ResourceTableController table(Kinds::pod());
+        table.setWindowStateResolver([this] { return &state_; });
+        const QString path = QStringLiteral("/api/v1/namespaces/default/pods");
+        QVERIFY(cluster_.adminPost(
+            "/_admin/faults",
+            QJsonObject{{"path", "^" + path + "$"}, {"method", "GET"}, {"delaySeconds", 3}, {"times", 1}}));
+        const int before = listingsOf(path);
+        QTimer* timer = table.findChild<QTimer*>();
+        QVERIFY(timer);
+        timer->setInterval(50);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.viewDidAppear();
+        QTRY_VERIFY(ticks.count() >= 3);
+        table.viewDidDisappear();
+        QCOMPARE(merged.count(), 0); // the first listing was still running at every tick
+        QVERIFY(merged.wait(kListingTimeout));
+        QVERIFY(drainQueues());
+        QCOMPARE(listingsOf(path), before + 1);
+        QVERIFY(!table.tableItems().isEmpty());
+    }
+
+    // Before the window knows its namespace, neither a listing nor a reset starts kubectl.
+    void emptyNamespaceListsNothing() {
+        const QString log = dir_.filePath(QStringLiteral("empty-namespace.jsonl"));
+        useRecorder(log);
+        TestWindowState state;
+        state.context = QStringLiteral("c1");
+        ResourceTableController table(Kinds::pod());
+        table.setWindowStateResolver([&state] { return &state; });
+        QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
+        table.loadContent(false);
+        table.reloadContent();
+        table.resetContent(false);
+        QVERIFY(drainQueues()); // a listing would have run by now
+        QCOMPARE(recordedCalls(log), QList<QJsonObject>());
+        QCOMPARE(loading.count(), 0);
     }
 
     void cleanupTestCase() { setMainConsoleResolver({}); }

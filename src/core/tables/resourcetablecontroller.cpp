@@ -42,7 +42,7 @@ ResourceTableController::ResourceTableController(const KindDescriptor& kind, QOb
     // Re-arranged once per merge, not at every changed row.
     arrayController_.setDynamicSortFilter(false);
     timer_->setInterval(refreshInterval);
-    connect(timer_, &QTimer::timeout, this, [this] { loadContent(false); });
+    connect(timer_, &QTimer::timeout, this, &ResourceTableController::refresh);
 }
 
 void ResourceTableController::setWindowStateResolver(std::function<KubeWindowState*()> resolver) {
@@ -72,11 +72,16 @@ QStringList ResourceTableController::listingArguments() const {
 }
 
 void ResourceTableController::loadContent(bool logToConsole) {
+    // Before the window knows its namespace there is nothing to list: "-n" alone would make
+    // kubectl take the next argument, the output template, for the namespace.
+    if (windowState().windowNamespace().isEmpty())
+        return;
     QPointer<ResourceTableController> self(this);
     dispatchMainAsync([self] {
         if (self)
             self->setLoading(true);
     });
+    ++listingsRunning_;
     const KindDescriptor* kind = &kind_;
     windowState().windowKubeCtl().makeShell()->runAsync(
         listingArguments(), logToConsole, {},
@@ -86,10 +91,21 @@ void ResourceTableController::loadContent(bool logToConsole) {
             ParsedListing parsed = parseListing(*kind, output);
             printMismatches(parsed.mismatches);
             dispatchMainAsync([self, rows = std::move(parsed.rows)] {
-                if (self)
-                    self->mergeRows(rows);
+                if (!self)
+                    return;
+                --self->listingsRunning_;
+                self->mergeRows(rows);
             });
         });
+}
+
+void ResourceTableController::refresh() {
+    // A big cluster can take longer to list than the interval; a second listing beside the
+    // first would only double the load and bring the same rows. A reload the user asks for, a
+    // reset and the reloads after a delete or an edit still list: they want what is there now.
+    if (listingsRunning_ > 0)
+        return;
+    loadContent(false);
 }
 
 void ResourceTableController::resetContent(bool logToConsole) {

@@ -47,7 +47,8 @@ public:
     QString windowKubeConfigPath() const;
     QStringList listingArguments() const;
 
-    // Starts one listing and returns at once; the rows change later, on the main queue.
+    // Starts one listing and returns at once; the rows change later, on the main queue. Lists
+    // nothing while the window's namespace is empty.
     virtual void loadContent(bool logToConsole);
     void reloadContent() { loadContent(true); }
     // Empties the table, then lists.
@@ -74,7 +75,8 @@ public:
     // an edit has finished). Nothing happens when the table is gone by then.
     static void reloadLater(const QPointer<ResourceTableController>& table);
 
-    // The refresh timer runs only while the table is on screen; one timer, never two.
+    // The refresh timer runs only while the table is on screen; one timer, never two. A tick
+    // while a listing of this table still runs does nothing.
     void viewDidAppear();
     void viewDidDisappear();
     const QTimer& timer() const { return *timer_; }
@@ -88,6 +90,7 @@ Q_SIGNALS:
 
 private:
     void setLoading(bool loading);
+    void refresh();
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);
     void reloadContainerCells(const KubeTableItems& changed);
 
@@ -97,4 +100,6 @@ private:
     QSortFilterProxyModel arrayController_;
     QTimer* timer_;
     bool loading_ = false;
+    // Listings started and not yet back on the main queue.
+    int listingsRunning_ = 0;
 };
