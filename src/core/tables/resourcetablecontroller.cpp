@@ -1,11 +1,13 @@
 #include "core/tables/resourcetablecontroller.h"
 
+#include "core/console/consolemodel.h"
 #include "core/kubectl/objectnames.h"
 #include "core/process/dispatchqueue.h"
 #include "core/tables/listingmerge.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -21,6 +23,17 @@ public:
 private:
     KubeCtl kubeCtl_;
 };
+
+// What makes two listing errors the same failure: the text without the time stamps and thread
+// numbers that kubectl's log lines begin with ("E1219 04:45:35.025200    9045 memcache.go:265] ").
+QString failureOf(const QString& error) {
+    static const QRegularExpression logLinePrefix(
+        QStringLiteral("^[IWEF]\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d+\\s+\\d+ [^\\]\\s]+\\] "),
+        QRegularExpression::MultilineOption);
+    QString failure = error;
+    failure.remove(logLinePrefix);
+    return failure;
+}
 
 const UnattachedWindowState& unattachedWindowState() {
     static const UnattachedWindowState state;
@@ -83,20 +96,38 @@ void ResourceTableController::loadContent(bool logToConsole) {
     });
     ++listingsRunning_;
     const KindDescriptor* kind = &kind_;
+    const QStringList arguments = listingArguments();
     windowState().windowKubeCtl().makeShell()->runAsync(
-        listingArguments(), logToConsole, {},
-        [self, kind](const QString& output, const std::optional<QString>&) {
+        arguments, logToConsole, {},
+        [self, kind, arguments, logToConsole](const QString& output, const std::optional<QString>& error) {
             // On the "shellQueue" worker: the split and conversions read nothing of the table.
-            // A failed listing prints nothing and so empties the table; its error is not read.
+            // A failed listing prints nothing and so empties the table.
             ParsedListing parsed = parseListing(*kind, output);
             printMismatches(parsed.mismatches);
-            dispatchMainAsync([self, rows = std::move(parsed.rows)] {
+            dispatchMainAsync([self, rows = std::move(parsed.rows), error, arguments, logToConsole] {
                 if (!self)
                     return;
                 --self->listingsRunning_;
+                self->reportListingError(error, logToConsole, arguments);
                 self->mergeRows(rows);
             });
         });
+}
+
+void ResourceTableController::reportListingError(const std::optional<QString>& error, bool echoed,
+                                                 const QStringList& arguments) {
+    // An emptied table alone would look like an empty namespace, so the console says why; once
+    // per failure, not at every tick while the same one goes on.
+    if (!error) {
+        lastListingFailure_.reset();
+        return;
+    }
+    const QString failure = failureOf(*error);
+    if (failure == lastListingFailure_)
+        return;
+    lastListingFailure_ = failure;
+    if (!echoed) // an echoed listing has shown its error already
+        postConsoleError(Shell::echoText(arguments.join(QLatin1Char(' '))), makeConsoleError(*error), {});
 }
 
 void ResourceTableController::refresh() {

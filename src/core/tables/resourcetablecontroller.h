@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <set>
 
 // The logic of one resource table, whatever its kind: the listing through kubectl, the merge of
@@ -91,6 +92,7 @@ Q_SIGNALS:
 private:
     void setLoading(bool loading);
     void refresh();
+    void reportListingError(const std::optional<QString>& error, bool echoed, const QStringList& arguments);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);
     void reloadContainerCells(const KubeTableItems& changed);
 
@@ -102,4 +104,6 @@ private:
     bool loading_ = false;
     // Listings started and not yet back on the main queue.
     int listingsRunning_ = 0;
+    // The failure the console was last told of; none after a listing without error.
+    std::optional<QString> lastListingFailure_;
 };
