@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QTimer>
+#include <functional>
+#include <optional>
 #include <set>
 
 // The logic of one resource table, whatever its kind: the listing through kubectl, the merge of
@@ -48,7 +50,8 @@ public:
     QString windowKubeConfigPath() const;
     QStringList listingArguments() const;
 
-    // Starts one listing and returns at once; the rows change later, on the main queue.
+    // Starts one listing and returns at once; the rows change later, on the main queue. Lists
+    // nothing while the window's namespace is empty.
     virtual void loadContent(bool logToConsole);
     void reloadContent() { loadContent(true); }
     // Empties the table, then lists.
@@ -68,13 +71,15 @@ public:
 
     QString deleteQuestion(const KubeTableItems& items) const;
     QStringList deleteArguments(const KubeTableItems& items) const;
+    QStringList editArguments(const KubeTableItem& item) const;
     // Runs the delete with echo; the table lists again, without echo, a second after it ends.
     void runDelete(const KubeTableItems& items);
     // From any thread: the table lists again, without echo, a second from now (after a delete or
     // an edit has finished). Nothing happens when the table is gone by then.
     static void reloadLater(const QPointer<ResourceTableController>& table);
 
-    // The refresh timer runs only while the table is on screen; one timer, never two.
+    // The refresh timer runs only while the table is on screen; one timer, never two. A tick
+    // while a listing of this table still runs does nothing.
     void viewDidAppear();
     void viewDidDisappear();
     const QTimer& timer() const { return *timer_; }
@@ -88,6 +93,8 @@ Q_SIGNALS:
 
 private:
     void setLoading(bool loading);
+    void refresh();
+    void reportListingError(const std::optional<QString>& error, bool echoed, const QStringList& arguments);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);
     void reloadContainerCells(const KubeTableItems& changed);
 
@@ -97,4 +104,8 @@ private:
     QSortFilterProxyModel arrayController_;
     QTimer* timer_;
     bool loading_ = false;
+    // Listings started and not yet back on the main queue.
+    int listingsRunning_ = 0;
+    // The failure the console was last told of; none after a listing without error.
+    std::optional<QString> lastListingFailure_;
 };

@@ -140,15 +140,12 @@ void SharedContentViewController::editConfiguration() {
     const KubeTableItemPtr item = controller_->arrangedItem(row);
     if (!item)
         return;
-    const KubeWindowState& state = controller_->windowState();
-    const QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("edit"),    QStringLiteral("-n"),
-                                state.windowNamespace(),   controller_->resourceName, item->name,
-                                QStringLiteral("-o"),      QStringLiteral("yaml")};
     QPointer<ResourceTableController> table(controller_);
-    EditFile::create(this, state.windowKubeConfigPath())
-        ->runAsync(arguments, true, {}, [table](const QString&, const std::optional<QString>&) {
-            ResourceTableController::reloadLater(table);
-        });
+    EditFile::create(this, controller_->windowKubeConfigPath())
+        ->runAsync(controller_->editArguments(*item), true, {},
+                   [table](const QString&, const std::optional<QString>&) {
+                       ResourceTableController::reloadLater(table);
+                   });
 }
 
 void SharedContentViewController::showQuickLookPanel() {
