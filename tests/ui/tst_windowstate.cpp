@@ -4,6 +4,7 @@
 #include "core/settings/windowstate.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
+#include "support/settingsfixture.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/window/aboutcontroller.h"
@@ -16,8 +17,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
@@ -48,6 +51,30 @@ QString contextNamespace(const QString& config, const QString& context) {
     if (!kubectl.waitForFinished(20000))
         return QStringLiteral("(kubectl did not answer)");
     return QString::fromUtf8(kubectl.readAllStandardOutput()).trimmed();
+}
+
+// The settings file as another reader finds it on disk (a copy, so this process's cache of the
+// file plays no part).
+QVariant storedOnDisk(const QString& path, const QString& key) {
+    const QString copy = path + QStringLiteral(".read");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return {};
+    return QSettings(copy, QSettings::IniFormat).value(key);
+}
+
+// Chooses a namespace as a user does: a key opens the pop-up's list, Down walks to the item and
+// Return picks it.
+bool pickNamespace(MainWindowController* page, const QString& name) {
+    QComboBox* combo = page->namespacesPopupButton();
+    QAbstractItemView* list = combo->view();
+    QTest::keyClick(combo, Qt::Key_Down);
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    for (int step = 0; step < combo->count() && list->currentIndex().data().toString() != name; ++step)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }) && combo->currentText() == name;
 }
 
 // A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
@@ -139,6 +166,49 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(int, entries);
         QCOMPARE(lastNamespacesFromSetting(stored).size(), entries);
+    }
+
+    // A namespace remembered for one context changes that entry of the map as it is stored now:
+    // what another instance (another process writing the file, or another settings object on it
+    // here) stored since this one read the file stays.
+    void rememberingChangesOnlyTheOneContext_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QVariant>("storedSince");
+        QTest::addColumn<QVariantMap>("expected");
+        const QVariant otherContext = QVariantMap{{"ctx-b", "staging"}};
+        const QVariantMap both{{"ctx-a", "kube-system"}, {"ctx-b", "staging"}};
+        QTest::newRow("other context, another process") << "process" << otherContext << both;
+        QTest::newRow("other context, another settings object") << "object" << otherContext << both;
+        QTest::newRow("same context chosen since")
+            << "process" << QVariant(QVariantMap{{"ctx-a", "default"}, {"ctx-b", "staging"}}) << both;
+        QTest::newRow("stored value is no map") << "process" << QVariant(QStringLiteral("ctx-b=staging"))
+                                                << QVariantMap{{"ctx-a", "kube-system"}};
+        QTest::newRow("nothing stored") << "none" << QVariant() << QVariantMap{{"ctx-a", "kube-system"}};
+    }
+    void rememberingChangesOnlyTheOneContext() {
+        QFETCH(QString, writer);
+        QFETCH(QVariant, storedSince);
+        QFETCH(QVariantMap, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("settings.conf");
+        QSettings mine(path, QSettings::IniFormat);
+        QVERIFY(!mine.value(SettingsKeys::lastNamespaces).isValid()); // read before the other writes
+        if (writer == "process") {
+            // Another process's settings replace the file with one they wrote in full.
+            const QString written = folder.filePath("other.conf");
+            {
+                QSettings other(written, QSettings::IniFormat);
+                other.setValue(SettingsKeys::lastNamespaces, storedSince);
+            }
+            QVERIFY(QFile::rename(written, path));
+        } else if (writer == "object") {
+            QSettings other(path, QSettings::IniFormat);
+            other.setValue(SettingsKeys::lastNamespaces, storedSince);
+            other.sync();
+        }
+        rememberNamespace(mine, "ctx-a", "kube-system");
+        QCOMPARE(storedOnDisk(path, SettingsKeys::lastNamespaces).toMap(), expected);
     }
 
     void windowListsContextsAndNamespaces_data() {
@@ -340,6 +410,28 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"),
                                       20000);
         }
+    }
+
+    // Two windows, each in a context of its own, each choose a namespace: both choices are
+    // remembered, and a window opened later in the first context opens on its choice.
+    void windowsRememberTheirOwnContexts() {
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        MainWindowController* one = openWindow(copyKubeconfig(cluster_, "remember-one"));
+        MainWindowController* two = openWindow(copyKubeconfig(cluster_, "remember-two", "fake-two"));
+        KubeSplitViewController* first = one->kubeSplitViewController();
+        KubeSplitViewController* second = two->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(first->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);
+        QCOMPARE(second->currentContext, QStringLiteral("fake-two"));
+
+        QVERIFY(pickNamespace(one, "kube-system"));
+        QVERIFY(pickNamespace(two, "staging"));
+        QCOMPARE(SettingsFixture::readMap(SettingsKeys::lastNamespaces),
+                 (QVariantMap{{"fake-one", "kube-system"}, {"fake-two", "staging"}}));
+
+        MainWindowController* again = openWindow(copyKubeconfig(cluster_, "remember-again"));
+        QTRY_COMPARE_WITH_TIMEOUT(again->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("kube-system"), 20000);
     }
 
     void currentContextNotListed() {

@@ -3,6 +3,7 @@
 #include "core/kubectl/kubectl.h"
 #include "core/settings/preferences.h"
 
+#include <QSettings>
 #include <QVariantMap>
 
 WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigPath, const QString& name) {
@@ -29,4 +30,12 @@ QVariant lastNamespacesToSetting(const QMap<QString, QString>& map) {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         values.insert(it.key(), it.value());
     return values;
+}
+
+void rememberNamespace(QSettings& settings, const QString& context, const QString& name) {
+    settings.sync(); // takes in what other instances have written since
+    QMap<QString, QString> stored = lastNamespacesFromSetting(settings.value(SettingsKeys::lastNamespaces));
+    stored.insert(context, name);
+    settings.setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(stored));
+    settings.sync();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSettings;
+
 // The window's title and its tab's title for a namespace choice: the config title, else the
 // kubeconfig path (the tab then shows the namespace alone), else the namespace for both.
 struct WindowTitles {
@@ -16,6 +18,9 @@ WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigP
 // all text, else nothing at all. A remembered "All Namespaces" is dropped.
 QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored);
 QVariant lastNamespacesToSetting(const QMap<QString, QString>& map);
+// Stores `name` as the namespace remembered for `context`, changing only that entry of the map
+// as it is stored now: another instance may have remembered other contexts since this one read it.
+void rememberNamespace(QSettings& settings, const QString& context, const QString& name);
 
 // The user-defaults keys of the window state (stored through Preferences).
 namespace SettingsKeys {

@@ -12,6 +12,7 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QComboBox>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTextBrowser>
 
@@ -214,7 +215,8 @@ void KubeSplitViewController::selectContext(const QString& name) {
 
 void KubeSplitViewController::selectNamespace(const QString& name) {
     lastNamespaceForContext.insert(currentContext, name);
-    Preferences::setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
+    QSettings settings = Preferences::settings();
+    rememberNamespace(settings, currentContext, name);
     currentNamespace = name;
     if (MainWindowController* controller = mainWindowController()) {
         const WindowTitles titles = windowTitles(controller->configTitle, controller->kubeConfigPath, name);
