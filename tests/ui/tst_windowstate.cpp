@@ -15,8 +15,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -514,8 +516,9 @@ private Q_SLOTS:
 
     void frameIsSavedAndRestored() {
         MainWindowGroup* first = delegate_->newDocument();
-        first->setGeometry(QRect(40, 50, 820, 530));
-        QTRY_COMPARE(first->geometry(), QRect(40, 50, 820, 530)); // the window has taken the frame
+        // Within the offscreen platform's one screen, so the frame is taken back as it was.
+        first->setGeometry(QRect(40, 50, 720, 530));
+        QTRY_COMPARE(first->geometry(), QRect(40, 50, 720, 530)); // the window has taken the frame
         const QRect saved = first->geometry();
         first->close();
         QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);
@@ -525,6 +528,87 @@ private Q_SLOTS:
         Preferences::setValue(SettingsKeys::frame, QStringLiteral("not a rectangle"));
         MainWindowGroup* fallback = delegate_->newDocument();
         QCOMPARE(fallback->size(), QSize(1100, 700));
+    }
+
+    // A stored frame is taken only where it lies on a screen there is now, cut to that screen.
+    // The rectangles are the screens' available areas (a panel may take a strip of one).
+    void frameOnScreens_data() {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QRect>("expected"); // a null rectangle: the window keeps its default
+        const QList<QRect> one{QRect(0, 0, 1400, 900)};
+        const QList<QRect> two{QRect(0, 0, 1400, 900), QRect(1400, 0, 1920, 1080)};
+        const auto row = [](const char* tag, const QList<QRect>& screens, const QVariant& stored,
+                            const QRect& expected) { QTest::newRow(tag) << screens << stored << expected; };
+        row("on the screen", one, QRect(100, 100, 1100, 700), QRect(100, 100, 1100, 700));
+        row("filling the screen", one, QRect(0, 0, 1400, 900), QRect(0, 0, 1400, 900));
+        row("from a monitor that is gone", one, QRect(3000, 1200, 1100, 700), QRect());
+        row("just beyond the right edge", one, QRect(1400, 100, 1100, 700), QRect());
+        row("huge", one, QRect(0, 0, 30000, 30000), QRect(0, 0, 1400, 900));
+        row("huge, reaching over the screen", one, QRect(-5000, -5000, 30000, 30000), QRect(0, 0, 1400, 900));
+        row("partly off right and bottom", one, QRect(1000, 600, 1100, 700), QRect(300, 200, 1100, 700));
+        row("partly off left and top", one, QRect(-200, -100, 1100, 700), QRect(0, 0, 1100, 700));
+        row("under a panel at the top", {QRect(0, 32, 1400, 868)}, QRect(100, 0, 1100, 700),
+            QRect(100, 32, 1100, 700));
+        row("on the second screen", two, QRect(1600, 100, 1100, 700), QRect(1600, 100, 1100, 700));
+        row("the second screen is gone", one, QRect(1600, 100, 1100, 700), QRect());
+        row("across two screens, mostly on the second", two, QRect(1200, 100, 1100, 700),
+            QRect(1400, 100, 1100, 700));
+        row("across two screens, mostly on the first", two, QRect(600, 100, 1100, 700),
+            QRect(300, 100, 1100, 700));
+        row("larger than the smaller screen", {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 800)},
+            QRect(2000, 0, 1500, 1000), QRect(1920, 0, 1280, 800));
+        row("a screen left of the first", {QRect(0, 0, 1400, 900), QRect(-1280, 0, 1280, 800)},
+            QRect(-1200, 50, 900, 600), QRect(-1200, 50, 900, 600));
+        row("not a rectangle", one, QStringLiteral("@Rect(100 100 1100 700)"), QRect());
+        row("a size", one, QSize(1100, 700), QRect());
+        row("an empty rectangle", one, QRect(100, 100, 0, 0), QRect());
+        row("nothing stored", one, QVariant(), QRect());
+        row("no screen", {}, QRect(100, 100, 1100, 700), QRect());
+    }
+    void frameOnScreens() {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QVariant, stored);
+        QFETCH(QRect, expected);
+        const std::optional<QRect> frame = ::frameOnScreens(stored, screens);
+        QCOMPARE(frame.has_value(), !expected.isNull());
+        if (frame)
+            QCOMPARE(*frame, expected);
+    }
+
+    // A window opened after one was closed off the screen or far larger than it: visible on the
+    // screen, with its default frame or one cut to the screen.
+    void windowOpensOnTheScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("defaultFrame");
+        QTest::newRow("from a monitor that is gone") << QRect(3000, 1200, 1100, 700) << true;
+        QTest::newRow("huge") << QRect(0, 0, 30000, 30000) << false;
+        QTest::newRow("partly off") << QRect(300, 300, 700, 480) << false;
+    }
+    void windowOpensOnTheScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(bool, defaultFrame);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // As a window closed on another monitor, or grown beyond the screen, left it.
+        Preferences::setValue(SettingsKeys::frame, stored);
+        MainWindowGroup* next = delegate_->newDocument();
+        if (defaultFrame) {
+            QCOMPARE(next->size(), QSize(1100, 700));
+            QVERIFY(next->geometry().intersects(screen));
+        } else {
+            QCOMPARE(next->size(), ::frameOnScreens(stored, {screen})->size());
+            // Where the platform has moved the window to keep its decorations on the screen too.
+            const QMargins decorations(next->x() - next->frameGeometry().x(),
+                                       next->y() - next->frameGeometry().y(),
+                                       next->frameGeometry().right() - next->geometry().right(),
+                                       next->frameGeometry().bottom() - next->geometry().bottom());
+            QVERIFY2(screen.marginsAdded(decorations).contains(next->geometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(next->x())
+                                    .arg(next->y())
+                                    .arg(next->width())
+                                    .arg(next->height())));
+        }
     }
 
     void defaultKubeconfigWithTilde() {

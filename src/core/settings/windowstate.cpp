@@ -39,3 +39,33 @@ void rememberNamespace(QSettings& settings, const QString& context, const QStrin
     settings.setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(stored));
     settings.sync();
 }
+
+std::optional<QRect> frameOnScreens(const QVariant& stored, const QList<QRect>& availableScreens) {
+    if (stored.typeId() != QMetaType::QRect)
+        return std::nullopt;
+    const QRect frame = stored.toRect();
+    if (!frame.isValid())
+        return std::nullopt;
+    const QRect* screen = nullptr;
+    qint64 largestOverlap = 0;
+    for (const QRect& area : availableScreens) {
+        const QRect overlap = frame.intersected(area);
+        const qint64 size = qint64(overlap.width()) * overlap.height();
+        if (!overlap.isEmpty() && size > largestOverlap) {
+            screen = &area;
+            largestOverlap = size;
+        }
+    }
+    if (!screen)
+        return std::nullopt;
+    QRect placed(frame.topLeft(), frame.size().boundedTo(screen->size()));
+    if (placed.right() > screen->right())
+        placed.moveRight(screen->right());
+    if (placed.bottom() > screen->bottom())
+        placed.moveBottom(screen->bottom());
+    if (placed.left() < screen->left())
+        placed.moveLeft(screen->left());
+    if (placed.top() < screen->top())
+        placed.moveTop(screen->top());
+    return placed;
+}
