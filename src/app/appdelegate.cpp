@@ -134,8 +134,10 @@ void AppDelegate::openProvideFeedback() {
 PersistentContainer& AppDelegate::persistentContainer() {
     if (!persistentContainer_) {
         persistentContainer_ = std::make_unique<PersistentContainer>(QStringLiteral("Marrowvane"));
+        // The application stores nothing in it, so a store that cannot be opened loses nothing:
+        // it is reported and the container stays empty, without changes, and quitting goes on.
         if (const auto error = persistentContainer_->load())
-            qFatal("Unresolved error %s", qPrintable(*error));
+            std::fprintf(stderr, "Unresolved error %s\n", qPrintable(*error));
     }
     return *persistentContainer_;
 }

@@ -50,6 +50,8 @@ public:
     // ends the commands and log streams still running, so that the process exits at once. A
     // `kubectl edit` waiting for its editor is left to go on by itself.
     void applicationWillTerminate();
+    // Created and loaded on first use; one that cannot be loaded is reported on standard error
+    // and stays empty.
     PersistentContainer& persistentContainer();
 
     // The menu bar every window group gets; its actions go to the group's current page.

@@ -272,6 +272,51 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(edit), 30000);
     }
 
+    // A data folder where the store cannot be made or opened (tests run as root, whom permission
+    // bits do not stop, so a file stands where a folder belongs, or a folder where the store's
+    // file belongs): the store holds nothing, so Quit reports it and ends normally.
+    void quitWithAStoreThatCannotBeOpened_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file in place of the data folder") << "Marrowvane"
+                                                            << ""
+                                                            << "Unresolved error cannot create %1/Marrowvane";
+        QTest::newRow("a file in place of its parent")
+            << "share"
+            << ""
+            << "Unresolved error cannot create %1/share/Marrowvane";
+        QTest::newRow("a folder in place of the store") << ""
+                                                        << "Marrowvane/Marrowvane.sqlite"
+                                                        << "Unresolved error ";
+    }
+    void quitWithAStoreThatCannotBeOpened() {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        const QString data =
+            folder_.filePath(QStringLiteral("data-") + QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(QDir().mkpath(data));
+        if (!file.isEmpty())
+            QVERIFY(!writeFile(data + '/' + file, "not a folder").isEmpty());
+        if (!folder.isEmpty())
+            QVERIFY(QDir().mkpath(data + '/' + folder));
+        QProcessEnvironment env = environment();
+        env.insert("XDG_DATA_HOME", file == "share" ? data + "/share" : data);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(harness(), {"type", "kubectl version --client"});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+
+        const qint64 took = quit(app, QStringLiteral("Quit"));
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(took >= 0, qPrintable(errors));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(errors.contains(message.contains("%1") ? message.arg(data) : message), qPrintable(errors));
+    }
+
     // The application binary itself, its listing of namespaces waiting on a server that accepts
     // but never answers: SIGTERM ends it at once, and the kubectl child with it.
     void applicationQuitsWhileAListingWaits() {
