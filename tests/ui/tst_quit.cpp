@@ -317,6 +317,46 @@ private Q_SLOTS:
         QVERIFY2(errors.contains(message.contains("%1") ? message.arg(data) : message), qPrintable(errors));
     }
 
+    // The application binary failing to start: exit status 1 with the reason on standard error.
+    // On the offscreen platform nobody could see the dialog, so it ends without waiting for one.
+    void startupFailures_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("its kubectl is missing") << "kubectl";
+        QTest::newRow("the cache folder cannot be made") << "cache";
+    }
+    void startupFailures() {
+        QFETCH(QString, failure);
+        QString binary = TestPaths::appDir() + "/bin/marrowvane";
+        QProcessEnvironment env = environment();
+        QString message;
+        if (failure == "kubectl") {
+            // An app folder with the binary alone.
+            const QString root = folder_.filePath("app-without-kubectl");
+            QVERIFY(QDir().mkpath(root + "/bin"));
+            QFile::remove(root + "/bin/marrowvane");
+            QVERIFY(QFile::copy(binary, root + "/bin/marrowvane"));
+            binary = root + "/bin/marrowvane";
+            message = QStringLiteral(
+                          "Marrowvane cannot start: its kubectl is missing (%1/libexec/marrowvane/kubectl).")
+                          .arg(QDir(root).canonicalPath());
+        } else {
+            const QString cache = writeFile(folder_.filePath("cache-is-a-file"), "not a folder");
+            QVERIFY(!cache.isEmpty());
+            env.insert("XDG_CACHE_HOME", cache);
+            message =
+                QStringLiteral("Unable to create cache directory: cannot create the folder %1/").arg(cache);
+        }
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(binary);
+        QVERIFY(app.waitForStarted());
+        QVERIFY2(app.waitForFinished(int(kNoHangMsecs)), "the application waited");
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+    }
+
     // The application binary itself, its listing of namespaces waiting on a server that accepts
     // but never answers: SIGTERM ends it at once, and the kubectl child with it.
     void applicationQuitsWhileAListingWaits() {
