@@ -77,9 +77,10 @@ AboutController* AppDelegate::aboutController() const {
 }
 
 std::optional<QString> AppDelegate::createCacheDirectory() {
+    // The Quick Look files in it hold objects' YAML, config maps' values among them.
     const QString folder = applicationCacheDirectory();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(folder);
+    if (const std::optional<QString> error = createOwnerOnlyDirectory(folder))
+        return error;
     cacheDirectoryURL = folder;
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ public:
 
     static AppDelegate* shared();
 
-    // Creates ~/.cache/<bundle id>; the error's description when that fails.
+    // Creates ~/.cache/<bundle id> for the user alone; the error's description when that fails.
     std::optional<QString> createCacheDirectory();
     QString cacheDirectoryURL;
 

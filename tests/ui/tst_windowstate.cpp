@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
+#include <sys/stat.h>
 
 namespace {
 QStringList items(QComboBox* popup) {
@@ -640,6 +641,10 @@ private Q_SLOTS:
         QVERIFY(!delegate_->createCacheDirectory().has_value());
         QVERIFY(!delegate_->createCacheDirectory().has_value()); // an existing folder is fine
         QVERIFY(QFileInfo(delegate_->cacheDirectoryURL).isDir());
+        // Its Quick Look files hold objects' YAML: the folder is its owner's alone.
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(delegate_->cacheDirectoryURL).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
         QVERIFY(delegate_->cacheDirectoryURL.startsWith(QDir::homePath()));
     }
 };
