@@ -78,9 +78,10 @@ AboutController* AppDelegate::aboutController() const {
 }
 
 std::optional<QString> AppDelegate::createCacheDirectory() {
+    // The Quick Look files in it hold objects' YAML, config maps' values among them.
     const QString folder = applicationCacheDirectory();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(folder);
+    if (const std::optional<QString> error = createOwnerOnlyDirectory(folder))
+        return error;
     cacheDirectoryURL = folder;
     return std::nullopt;
 }
@@ -135,8 +136,10 @@ void AppDelegate::openProvideFeedback() {
 PersistentContainer& AppDelegate::persistentContainer() {
     if (!persistentContainer_) {
         persistentContainer_ = std::make_unique<PersistentContainer>(QStringLiteral("Marrowvane"));
+        // The application stores nothing in it, so a store that cannot be opened loses nothing:
+        // it is reported and the container stays empty, without changes, and quitting goes on.
         if (const auto error = persistentContainer_->load())
-            qFatal("Unresolved error %s", qPrintable(*error));
+            std::fprintf(stderr, "Unresolved error %s\n", qPrintable(*error));
     }
     return *persistentContainer_;
 }

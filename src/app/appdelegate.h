@@ -24,7 +24,7 @@ public:
 
     static AppDelegate* shared();
 
-    // Creates ~/.cache/<bundle id>; the error's description when that fails.
+    // Creates ~/.cache/<bundle id> for the user alone; the error's description when that fails.
     std::optional<QString> createCacheDirectory();
     QString cacheDirectoryURL;
 
@@ -51,6 +51,8 @@ public:
     // ends the commands and log streams still running, so that the process exits at once. A
     // `kubectl edit` waiting for its editor is left to go on by itself.
     void applicationWillTerminate();
+    // Created and loaded on first use; one that cannot be loaded is reported on standard error
+    // and stays empty.
     PersistentContainer& persistentContainer();
 
     // The menu bar every window group gets, built once per group; its actions go to the group's

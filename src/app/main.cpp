@@ -2,6 +2,7 @@
 #include "buildinfo.h"
 #include "core/process/localcluster.h"
 #include "core/process/shell.h"
+#include "platform/alerts.h"
 #include "platform/terminationsignals.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/mainwindowgroup.h"
@@ -11,32 +12,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 // The demo: the project's fake cluster on a free loopback port, seeded, so a newcomer without a
 // cluster sees every table filled. Stopped when the application quits.
 class DemoCluster {
 public:
-    bool start(const QString& appRoot) {
+    // The reason it did not start, or none.
+    std::optional<QString> start(const QString& appRoot) {
         const QString script = appRoot + QStringLiteral("/share/marrowvane/fakecluster/fakecluster.py");
-        if (!QFileInfo::exists(script)) {
-            std::fprintf(stderr, "The demo cluster is missing: %s\n", qPrintable(script));
-            return false;
-        }
+        if (!QFileInfo::exists(script))
+            return QStringLiteral("The demo cluster is missing: %1").arg(script);
         if (!folder_.isValid())
-            return false;
+            return QStringLiteral("The demo cluster has no folder: %1").arg(folder_.errorString());
         LocalCluster::Options options;
         options.python = QString::fromUtf8(BuildInfo::python3);
         options.script = script;
         options.statePath = folder_.filePath(QStringLiteral("state.json"));
         options.kubeconfigPath = kubeconfig();
-        if (cluster_.start(options) == 0) {
-            std::fprintf(stderr, "The demo cluster did not start: %s\n", qPrintable(cluster_.error()));
-            return false;
-        }
-        return true;
+        if (cluster_.start(options) == 0)
+            return QStringLiteral("The demo cluster did not start: %1").arg(cluster_.error());
+        return std::nullopt;
     }
     QString kubeconfig() const { return folder_.filePath(QStringLiteral("kubeconfig")); }
 
@@ -45,6 +43,11 @@ private:
     LocalCluster cluster_;
 };
 
+// Ends the start-up: the message on standard error and in a dialog where one can be seen.
+int startupFailed(const QString& message) {
+    reportStartupFailure(message, windowsReachAScreen());
+    return 1;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -67,25 +70,22 @@ int main(int argc, char* argv[]) {
     // The app folder: bin/marrowvane beside libexec/marrowvane/kubectl and share/marrowvane.
     const QString appRoot = QDir(QApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath();
     const QString kubectl = appRoot + QStringLiteral("/libexec/marrowvane/kubectl");
-    if (!QFileInfo(kubectl).isExecutable()) {
-        std::fprintf(stderr, "Marrowvane cannot start: its kubectl is missing (%s).\n", qPrintable(kubectl));
-        return 1;
-    }
+    if (!QFileInfo(kubectl).isExecutable())
+        return startupFailed(
+            QStringLiteral("Marrowvane cannot start: its kubectl is missing (%1).").arg(kubectl));
     setKubectlExecutablePath(kubectl);
 
     std::unique_ptr<DemoCluster> demoCluster;
     if (parser.isSet(demo)) {
         demoCluster = std::make_unique<DemoCluster>();
-        if (!demoCluster->start(appRoot))
-            return 1;
+        if (const auto error = demoCluster->start(appRoot))
+            return startupFailed(*error);
         qputenv("KUBECONFIG", demoCluster->kubeconfig().toLocal8Bit());
     }
 
     AppDelegate delegate;
-    if (const auto error = delegate.createCacheDirectory()) {
-        std::fprintf(stderr, "Unable to create cache directory: %s\n", qPrintable(*error));
-        return 1;
-    }
+    if (const auto error = delegate.createCacheDirectory())
+        return startupFailed(QStringLiteral("Unable to create cache directory: ") + *error);
     delegate.newDocument();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

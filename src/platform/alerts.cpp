@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 std::function<QWidget*()>& resolverSlot() {
@@ -97,4 +99,16 @@ void showAlert(QWidget* view, const QString& message, const QString& informative
             completion(firstChosen);
     });
     box->open();
+}
+
+void reportStartupFailure(const QString& message, bool withDialog) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fflush(stderr);
+    if (withDialog)
+        QMessageBox::critical(nullptr, QStringLiteral("Marrowvane"), message);
+}
+
+bool windowsReachAScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }

@@ -16,3 +16,11 @@ QWidget* mainWindowWidget();
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
                const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
                const std::function<void(bool)>& completion);
+
+// A failure that keeps the application from starting, before any window is open: the message
+// on standard error and, with `withDialog`, in a critical dialog that waits until the user
+// closes it (someone who started the application from the desktop sees no standard error).
+void reportStartupFailure(const QString& message, bool withDialog);
+// Whether the platform's windows reach someone's screen: not so on the offscreen and minimal
+// platforms, where a dialog would wait for a click that cannot come.
+bool windowsReachAScreen();

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -258,7 +259,7 @@ private Q_SLOTS:
     }
 
     // A secret's file holds its keys with masks, never its values, and only its owner can read
-    // it, even when it replaces a readable file of another kind's object of the same name.
+    // it, even when it replaces a readable file of an object of the same name.
     void secretsAreMaskedAndOwnerOnly() {
         QTemporaryDir folder;
         auto configMaps = makeCache(folder);
@@ -271,7 +272,9 @@ private Q_SLOTS:
             configMaps->quickLookFile("default", "configmaps", "db-credentials", kubeCtl_);
         QVERIFY(mapFile);
         QVERIFY(readFile(*mapFile).contains("visible: plain-config-value"));
-        QVERIFY2(QFileInfo(*mapFile).permissions() & QFileDevice::ReadOther, "precondition: a readable file");
+        // As an earlier version left it: readable by everyone.
+        QVERIFY(QFile::setPermissions(*mapFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         const std::optional<QString> secretFile =
             secrets->quickLookFile("default", "secrets", "db-credentials", kubeCtl_);
@@ -286,6 +289,50 @@ private Q_SLOTS:
         QVERIFY(permissions & QFileDevice::ReadOwner);
         QVERIFY(permissions & QFileDevice::WriteOwner);
         QCOMPARE(permissions & kGroupOrOther, QFileDevice::Permissions());
+    }
+
+    // Every kind's file is for its owner alone (0600): config maps hold credentials as often as
+    // secrets do. So is a file that replaces one left readable by everyone.
+    void everyFileIsOwnerOnly_data() {
+        QTest::addColumn<QString>("resource");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("replacesReadable");
+        QTest::newRow("pod") << "pods"
+                             << "web-7d4b9c8f6-abcde" << false;
+        QTest::newRow("pod, over a readable file") << "pods"
+                                                   << "web-7d4b9c8f6-abcde" << true;
+        QTest::newRow("config map") << "configmaps"
+                                    << "app-settings" << false;
+        QTest::newRow("config map, over a readable file") << "configmaps"
+                                                          << "app-settings" << true;
+        QTest::newRow("secret") << "secrets"
+                                << "app-credentials" << false;
+    }
+    void everyFileIsOwnerOnly() {
+        QFETCH(QString, resource);
+        QFETCH(QString, name);
+        QFETCH(bool, replacesReadable);
+        if (resource != "pods") {
+            QJsonObject object = fakeClusterObject(resource == "secrets" ? "Secret" : "ConfigMap", name);
+            object.insert("data", QJsonObject{{"password", resource == "secrets" ? "czNjcjN0" : "s3cr3t"}});
+            QVERIFY(cluster_.adminPost("/_admin/objects", object));
+        }
+        QTemporaryDir folder;
+        auto cache = makeCache(folder);
+        const QString path = cache->filePath("default", name);
+        if (replacesReadable) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("left by an earlier version\n");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        }
+        const std::optional<QString> file = cache->quickLookFile("default", resource, name, kubeCtl_);
+        QCOMPARE(file, path);
+        QVERIFY(readFile(*file).contains("name: " + name));
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(*file).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
     }
 
     // Values of every shape kubectl prints: each key keeps its name and gets the exact size of

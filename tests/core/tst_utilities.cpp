@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestUtilities : public QObject {
     Q_OBJECT
@@ -191,6 +192,55 @@ private Q_SLOTS:
         blocker.close();
         QVERIFY(!applicationSupportDirectory({"MarrowvaneTest", "Blocked"}, callback).has_value());
         QCOMPARE(created.size(), 1);
+    }
+
+    // A folder for its owner alone: made so, or closed to others when it was there already; its
+    // parents are made as usual; a file in the way is an error with the folder's path.
+    void ownerOnlyDirectory_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("before"); // what is there already: "", "folder 0755", "file"
+        QTest::addColumn<bool>("made");
+        QTest::newRow("new") << "cache"
+                             << "" << true;
+        QTest::newRow("new, with its parents") << "a/b/cache"
+                                               << "" << true;
+        QTest::newRow("there already, open to others") << "cache"
+                                                       << "folder 0755" << true;
+        QTest::newRow("there already, private") << "cache"
+                                                << "folder 0700" << true;
+        QTest::newRow("a file in its place") << "cache"
+                                             << "file" << false;
+        QTest::newRow("a file in place of a parent") << "file/cache"
+                                                     << "file" << false;
+    }
+    void ownerOnlyDirectory() {
+        QFETCH(QString, relative);
+        QFETCH(QString, before);
+        QFETCH(bool, made);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(relative);
+        const QString first = dir.filePath(relative.section('/', 0, 0));
+        if (before == "file") {
+            QFile file(first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (before.startsWith("folder")) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), before.endsWith("0755") ? 0755 : 0700) ==
+                    0);
+        }
+        const std::optional<QString> error = createOwnerOnlyDirectory(folder);
+        QCOMPARE(!error.has_value(), made);
+        struct stat status {};
+        if (!made) {
+            QVERIFY(error->contains(folder));
+            QVERIFY(QFileInfo(first).isFile()); // left as it was
+            return;
+        }
+        QVERIFY(::stat(QFile::encodeName(folder).constData(), &status) == 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+        QVERIFY(!createOwnerOnlyDirectory(folder).has_value()); // again: still fine
     }
 
     void folderContents() {

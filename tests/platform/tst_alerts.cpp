@@ -102,6 +102,48 @@ private Q_SLOTS:
         setMainWindowResolver({});
     }
 
+    // A failure at start-up is shown in a critical dialog besides standard error; the call
+    // returns once the user has closed it, with its button or with Return.
+    void startupFailureDialog_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("withMouse");
+        QTest::newRow("kubectl missing, OK clicked")
+            << "Marrowvane cannot start: its kubectl is missing (/opt/m/libexec/marrowvane/kubectl)." << true;
+        QTest::newRow("no cache folder, Return pressed")
+            << "Unable to create cache directory: cannot create the folder /root/.cache/x" << false;
+    }
+    void startupFailureDialog() {
+        QFETCH(QString, message);
+        QFETCH(bool, withMouse);
+        QString shown;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(box->isVisible());
+            shown = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            QAbstractButton* ok = buttonTitled(box, QStringLiteral("&OK"));
+            if (!ok)
+                ok = buttonTitled(box, QStringLiteral("OK"));
+            QVERIFY(ok);
+            closed = true;
+            if (withMouse)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        reportStartupFailure(message, true);
+        QVERIFY(closed);
+        QCOMPARE(shown, message);
+        QCOMPARE(title, QStringLiteral("Marrowvane"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void kubeConfigChooser_data() {
         QTest::addColumn<bool>("withTitle");
         QTest::addColumn<bool>("accept");

@@ -272,6 +272,91 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(edit), 30000);
     }
 
+    // A data folder where the store cannot be made or opened (tests run as root, whom permission
+    // bits do not stop, so a file stands where a folder belongs, or a folder where the store's
+    // file belongs): the store holds nothing, so Quit reports it and ends normally.
+    void quitWithAStoreThatCannotBeOpened_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file in place of the data folder") << "Marrowvane"
+                                                            << ""
+                                                            << "Unresolved error cannot create %1/Marrowvane";
+        QTest::newRow("a file in place of its parent")
+            << "share"
+            << ""
+            << "Unresolved error cannot create %1/share/Marrowvane";
+        QTest::newRow("a folder in place of the store") << ""
+                                                        << "Marrowvane/Marrowvane.sqlite"
+                                                        << "Unresolved error ";
+    }
+    void quitWithAStoreThatCannotBeOpened() {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        const QString data =
+            folder_.filePath(QStringLiteral("data-") + QTest::currentDataTag()).replace(' ', '-');
+        QVERIFY(QDir().mkpath(data));
+        if (!file.isEmpty())
+            QVERIFY(!writeFile(data + '/' + file, "not a folder").isEmpty());
+        if (!folder.isEmpty())
+            QVERIFY(QDir().mkpath(data + '/' + folder));
+        QProcessEnvironment env = environment();
+        env.insert("XDG_DATA_HOME", file == "share" ? data + "/share" : data);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(harness(), {"type", "kubectl version --client"});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+
+        const qint64 took = quit(app, QStringLiteral("Quit"));
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QVERIFY2(took >= 0, qPrintable(errors));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(errors.contains(message.contains("%1") ? message.arg(data) : message), qPrintable(errors));
+    }
+
+    // The application binary failing to start: exit status 1 with the reason on standard error.
+    // On the offscreen platform nobody could see the dialog, so it ends without waiting for one.
+    void startupFailures_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("its kubectl is missing") << "kubectl";
+        QTest::newRow("the cache folder cannot be made") << "cache";
+    }
+    void startupFailures() {
+        QFETCH(QString, failure);
+        QString binary = TestPaths::appDir() + "/bin/marrowvane";
+        QProcessEnvironment env = environment();
+        QString message;
+        if (failure == "kubectl") {
+            // An app folder with the binary alone.
+            const QString root = folder_.filePath("app-without-kubectl");
+            QVERIFY(QDir().mkpath(root + "/bin"));
+            QFile::remove(root + "/bin/marrowvane");
+            QVERIFY(QFile::copy(binary, root + "/bin/marrowvane"));
+            binary = root + "/bin/marrowvane";
+            message = QStringLiteral(
+                          "Marrowvane cannot start: its kubectl is missing (%1/libexec/marrowvane/kubectl).")
+                          .arg(QDir(root).canonicalPath());
+        } else {
+            const QString cache = writeFile(folder_.filePath("cache-is-a-file"), "not a folder");
+            QVERIFY(!cache.isEmpty());
+            env.insert("XDG_CACHE_HOME", cache);
+            message =
+                QStringLiteral("Unable to create cache directory: cannot create the folder %1/").arg(cache);
+        }
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(binary);
+        QVERIFY(app.waitForStarted());
+        QVERIFY2(app.waitForFinished(int(kNoHangMsecs)), "the application waited");
+        const QString errors = QString::fromLocal8Bit(app.readAllStandardError());
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+    }
+
     // The application binary itself, its listing of namespaces waiting on a server that accepts
     // but never answers: SIGTERM ends it at once, and the kubectl child with it.
     void applicationQuitsWhileAListingWaits() {

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +63,19 @@ const QString kPods =
                    "Web-2\ttrue\tRunning\t9\t\t2024-03-02T08:00:00Z\tnginx sidecar\n"
                    "api-1\tfalse\tRunning\t100\tCrashLoopBackOff\t2024-03-03T08:00:00Z\tapi\n"
                    "db-1\ttrue\tRunning\t0\t\t2024-03-04T08:00:00Z\tpostgres");
+
+// Counts the paint events of the widget it watches.
+class PaintCounter final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QStringList arrangedNames(PodController* table) {
     QStringList names;
@@ -185,6 +199,8 @@ private Q_SLOTS:
         EditFile::setPreferredEditorCommandProvider({});
         if (QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel())
             panel->hide();
+        qunsetenv("RECORDER_STDOUT");
+        qunsetenv("RECORDER_SLEEP");
     }
 
     void filter_data() {
@@ -485,6 +501,37 @@ private Q_SLOTS:
         window_->tabs->setCurrentIndex(0);
         QCOMPARE(activeTimers(), 1);
         QCOMPARE(window_->table->controller().timer().interval(), 30000);
+    }
+
+    // While a listing runs the table says so with a still label beside the search field: shown
+    // from the start of the listing until its merge, painted when it appears rather than for as
+    // long as the listing runs, and nothing else on the page moves as it comes and goes.
+    void loadingIsShownWhileAListingRuns() {
+        auto* indicator = window_->table->findChild<QLabel*>(QStringLiteral("loadingIndicator"));
+        QVERIFY(indicator);
+        QVERIFY(!indicator->isVisible());
+        QLineEdit* filter = window_->table->findChild<QLineEdit*>(QStringLiteral("filterField"));
+        QVERIFY(filter);
+        const QRect filterFrame = filter->geometry();
+        const QRect tableFrame = window_->table->tableView()->geometry();
+        PaintCounter paints;
+        indicator->installEventFilter(&paints);
+        // A listing that takes a second, so a busy indicator would repaint many times meanwhile.
+        qputenv("RECORDER_STDOUT", kPods.toUtf8());
+        qputenv("RECORDER_SLEEP", "1");
+        QSignalSpy loading(&window_->table->controller(), &ResourceTableController::loadingChanged);
+
+        window_->table->reloadContent();
+        QTRY_VERIFY(indicator->isVisible());
+        QCOMPARE(indicator->text(), QStringLiteral("Loading..."));
+        QCOMPARE(filter->geometry(), filterFrame);
+        QCOMPARE(window_->table->tableView()->geometry(), tableFrame);
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator->isVisible(), 20000);
+        QCOMPARE(loading.size(), 2);
+        QVERIFY2(paints.count >= 1 && paints.count <= 3, qPrintable(QString::number(paints.count)));
+        QCOMPARE(filter->geometry(), filterFrame);
+        QCOMPARE(window_->table->tableView()->geometry(), tableFrame);
+        QCOMPARE(arrangedNames(window_->table).size(), 4);
     }
 
     void spaceBarFiresItsMenuItemOnce() {

@@ -1,6 +1,7 @@
 #include "app/appdelegate.h"
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
+#include "core/settings/windowstate.h"
 #include "core/tables/resourcetablemodel.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
@@ -135,6 +136,9 @@ private Q_SLOTS:
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);
         QVERIFY(!delegate_->createCacheDirectory().has_value());
+        // The window's default frame, wider than the offscreen screen, not one an earlier run
+        // left (that is cut to the screen).
+        Preferences::remove(SettingsKeys::frame);
         MainWindowGroup* group = delegate_->newDocument();
         page_ = group->currentController()->addTab(cluster_.kubeconfig(), QStringLiteral("fake"));
         group->closeTab(0);

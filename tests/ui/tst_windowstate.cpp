@@ -4,6 +4,7 @@
 #include "core/settings/windowstate.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
+#include "support/settingsfixture.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
@@ -16,13 +17,18 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
+#include <sys/stat.h>
 
 namespace {
 QStringList items(QComboBox* popup) {
@@ -50,6 +56,30 @@ QString contextNamespace(const QString& config, const QString& context) {
     if (!kubectl.waitForFinished(20000))
         return QStringLiteral("(kubectl did not answer)");
     return QString::fromUtf8(kubectl.readAllStandardOutput()).trimmed();
+}
+
+// The settings file as another reader finds it on disk (a copy, so this process's cache of the
+// file plays no part).
+QVariant storedOnDisk(const QString& path, const QString& key) {
+    const QString copy = path + QStringLiteral(".read");
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return {};
+    return QSettings(copy, QSettings::IniFormat).value(key);
+}
+
+// Chooses a namespace as a user does: a key opens the pop-up's list, Down walks to the item and
+// Return picks it.
+bool pickNamespace(MainWindowController* page, const QString& name) {
+    QComboBox* combo = page->namespacesPopupButton();
+    QAbstractItemView* list = combo->view();
+    QTest::keyClick(combo, Qt::Key_Down);
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    for (int step = 0; step < combo->count() && list->currentIndex().data().toString() != name; ++step)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }) && combo->currentText() == name;
 }
 
 // A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
@@ -141,6 +171,49 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(int, entries);
         QCOMPARE(lastNamespacesFromSetting(stored).size(), entries);
+    }
+
+    // A namespace remembered for one context changes that entry of the map as it is stored now:
+    // what another instance (another process writing the file, or another settings object on it
+    // here) stored since this one read the file stays.
+    void rememberingChangesOnlyTheOneContext_data() {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QVariant>("storedSince");
+        QTest::addColumn<QVariantMap>("expected");
+        const QVariant otherContext = QVariantMap{{"ctx-b", "staging"}};
+        const QVariantMap both{{"ctx-a", "kube-system"}, {"ctx-b", "staging"}};
+        QTest::newRow("other context, another process") << "process" << otherContext << both;
+        QTest::newRow("other context, another settings object") << "object" << otherContext << both;
+        QTest::newRow("same context chosen since")
+            << "process" << QVariant(QVariantMap{{"ctx-a", "default"}, {"ctx-b", "staging"}}) << both;
+        QTest::newRow("stored value is no map") << "process" << QVariant(QStringLiteral("ctx-b=staging"))
+                                                << QVariantMap{{"ctx-a", "kube-system"}};
+        QTest::newRow("nothing stored") << "none" << QVariant() << QVariantMap{{"ctx-a", "kube-system"}};
+    }
+    void rememberingChangesOnlyTheOneContext() {
+        QFETCH(QString, writer);
+        QFETCH(QVariant, storedSince);
+        QFETCH(QVariantMap, expected);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath("settings.conf");
+        QSettings mine(path, QSettings::IniFormat);
+        QVERIFY(!mine.value(SettingsKeys::lastNamespaces).isValid()); // read before the other writes
+        if (writer == "process") {
+            // Another process's settings replace the file with one they wrote in full.
+            const QString written = folder.filePath("other.conf");
+            {
+                QSettings other(written, QSettings::IniFormat);
+                other.setValue(SettingsKeys::lastNamespaces, storedSince);
+            }
+            QVERIFY(QFile::rename(written, path));
+        } else if (writer == "object") {
+            QSettings other(path, QSettings::IniFormat);
+            other.setValue(SettingsKeys::lastNamespaces, storedSince);
+            other.sync();
+        }
+        rememberNamespace(mine, "ctx-a", "kube-system");
+        QCOMPARE(storedOnDisk(path, SettingsKeys::lastNamespaces).toMap(), expected);
     }
 
     void windowListsContextsAndNamespaces_data() {
@@ -344,6 +417,28 @@ private Q_SLOTS:
         }
     }
 
+    // Two windows, each in a context of its own, each choose a namespace: both choices are
+    // remembered, and a window opened later in the first context opens on its choice.
+    void windowsRememberTheirOwnContexts() {
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        MainWindowController* one = openWindow(copyKubeconfig(cluster_, "remember-one"));
+        MainWindowController* two = openWindow(copyKubeconfig(cluster_, "remember-two", "fake-two"));
+        KubeSplitViewController* first = one->kubeSplitViewController();
+        KubeSplitViewController* second = two->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(first->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);
+        QCOMPARE(second->currentContext, QStringLiteral("fake-two"));
+
+        QVERIFY(pickNamespace(one, "kube-system"));
+        QVERIFY(pickNamespace(two, "staging"));
+        QCOMPARE(SettingsFixture::readMap(SettingsKeys::lastNamespaces),
+                 (QVariantMap{{"fake-one", "kube-system"}, {"fake-two", "staging"}}));
+
+        MainWindowController* again = openWindow(copyKubeconfig(cluster_, "remember-again"));
+        QTRY_COMPARE_WITH_TIMEOUT(again->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("kube-system"), 20000);
+    }
+
     void currentContextNotListed() {
         const QString config = copyKubeconfig(cluster_, "unlisted", "ghost");
         MainWindowController* page = openWindow(config);
@@ -477,8 +572,9 @@ private Q_SLOTS:
 
     void frameIsSavedAndRestored() {
         MainWindowGroup* first = delegate_->newDocument();
-        first->setGeometry(QRect(40, 50, 820, 530));
-        QTRY_COMPARE(first->geometry(), QRect(40, 50, 820, 530)); // the window has taken the frame
+        // Within the offscreen platform's one screen, so the frame is taken back as it was.
+        first->setGeometry(QRect(40, 50, 720, 530));
+        QTRY_COMPARE(first->geometry(), QRect(40, 50, 720, 530)); // the window has taken the frame
         const QRect saved = first->geometry();
         first->close();
         QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);
@@ -488,6 +584,87 @@ private Q_SLOTS:
         Preferences::setValue(SettingsKeys::frame, QStringLiteral("not a rectangle"));
         MainWindowGroup* fallback = delegate_->newDocument();
         QCOMPARE(fallback->size(), QSize(1100, 700));
+    }
+
+    // A stored frame is taken only where it lies on a screen there is now, cut to that screen.
+    // The rectangles are the screens' available areas (a panel may take a strip of one).
+    void frameOnScreens_data() {
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QRect>("expected"); // a null rectangle: the window keeps its default
+        const QList<QRect> one{QRect(0, 0, 1400, 900)};
+        const QList<QRect> two{QRect(0, 0, 1400, 900), QRect(1400, 0, 1920, 1080)};
+        const auto row = [](const char* tag, const QList<QRect>& screens, const QVariant& stored,
+                            const QRect& expected) { QTest::newRow(tag) << screens << stored << expected; };
+        row("on the screen", one, QRect(100, 100, 1100, 700), QRect(100, 100, 1100, 700));
+        row("filling the screen", one, QRect(0, 0, 1400, 900), QRect(0, 0, 1400, 900));
+        row("from a monitor that is gone", one, QRect(3000, 1200, 1100, 700), QRect());
+        row("just beyond the right edge", one, QRect(1400, 100, 1100, 700), QRect());
+        row("huge", one, QRect(0, 0, 30000, 30000), QRect(0, 0, 1400, 900));
+        row("huge, reaching over the screen", one, QRect(-5000, -5000, 30000, 30000), QRect(0, 0, 1400, 900));
+        row("partly off right and bottom", one, QRect(1000, 600, 1100, 700), QRect(300, 200, 1100, 700));
+        row("partly off left and top", one, QRect(-200, -100, 1100, 700), QRect(0, 0, 1100, 700));
+        row("under a panel at the top", {QRect(0, 32, 1400, 868)}, QRect(100, 0, 1100, 700),
+            QRect(100, 32, 1100, 700));
+        row("on the second screen", two, QRect(1600, 100, 1100, 700), QRect(1600, 100, 1100, 700));
+        row("the second screen is gone", one, QRect(1600, 100, 1100, 700), QRect());
+        row("across two screens, mostly on the second", two, QRect(1200, 100, 1100, 700),
+            QRect(1400, 100, 1100, 700));
+        row("across two screens, mostly on the first", two, QRect(600, 100, 1100, 700),
+            QRect(300, 100, 1100, 700));
+        row("larger than the smaller screen", {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 800)},
+            QRect(2000, 0, 1500, 1000), QRect(1920, 0, 1280, 800));
+        row("a screen left of the first", {QRect(0, 0, 1400, 900), QRect(-1280, 0, 1280, 800)},
+            QRect(-1200, 50, 900, 600), QRect(-1200, 50, 900, 600));
+        row("not a rectangle", one, QStringLiteral("@Rect(100 100 1100 700)"), QRect());
+        row("a size", one, QSize(1100, 700), QRect());
+        row("an empty rectangle", one, QRect(100, 100, 0, 0), QRect());
+        row("nothing stored", one, QVariant(), QRect());
+        row("no screen", {}, QRect(100, 100, 1100, 700), QRect());
+    }
+    void frameOnScreens() {
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QVariant, stored);
+        QFETCH(QRect, expected);
+        const std::optional<QRect> frame = ::frameOnScreens(stored, screens);
+        QCOMPARE(frame.has_value(), !expected.isNull());
+        if (frame)
+            QCOMPARE(*frame, expected);
+    }
+
+    // A window opened after one was closed off the screen or far larger than it: visible on the
+    // screen, with its default frame or one cut to the screen.
+    void windowOpensOnTheScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("defaultFrame");
+        QTest::newRow("from a monitor that is gone") << QRect(3000, 1200, 1100, 700) << true;
+        QTest::newRow("huge") << QRect(0, 0, 30000, 30000) << false;
+        QTest::newRow("partly off") << QRect(300, 300, 700, 480) << false;
+    }
+    void windowOpensOnTheScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(bool, defaultFrame);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // As a window closed on another monitor, or grown beyond the screen, left it.
+        Preferences::setValue(SettingsKeys::frame, stored);
+        MainWindowGroup* next = delegate_->newDocument();
+        if (defaultFrame) {
+            QCOMPARE(next->size(), QSize(1100, 700));
+            QVERIFY(next->geometry().intersects(screen));
+        } else {
+            QCOMPARE(next->size(), ::frameOnScreens(stored, {screen})->size());
+            // Where the platform has moved the window to keep its decorations on the screen too.
+            const QMargins decorations(next->x() - next->frameGeometry().x(),
+                                       next->y() - next->frameGeometry().y(),
+                                       next->frameGeometry().right() - next->geometry().right(),
+                                       next->frameGeometry().bottom() - next->geometry().bottom());
+            QVERIFY2(screen.marginsAdded(decorations).contains(next->geometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(next->x())
+                                    .arg(next->y())
+                                    .arg(next->width())
+                                    .arg(next->height())));
+        }
     }
 
     void defaultKubeconfigWithTilde() {
@@ -519,6 +696,10 @@ private Q_SLOTS:
         QVERIFY(!delegate_->createCacheDirectory().has_value());
         QVERIFY(!delegate_->createCacheDirectory().has_value()); // an existing folder is fine
         QVERIFY(QFileInfo(delegate_->cacheDirectoryURL).isDir());
+        // Its Quick Look files hold objects' YAML: the folder is its owner's alone.
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(delegate_->cacheDirectoryURL).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
         QVERIFY(delegate_->cacheDirectoryURL.startsWith(QDir::homePath()));
     }
 };

@@ -32,14 +32,13 @@ QString QuickLookCache::filePath(const QString& currentNamespace, const QString&
     return cacheDirectory + QLatin1Char('/') + fileName(currentNamespace, name);
 }
 
-std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const QString& text,
-                                                      bool ownerOnly) {
+std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    // The temporary file takes the permissions of the file it replaces; a secret must not
-    // inherit those of another kind's object that had the same name.
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // Every kind's YAML may hold credentials (config maps often do). The temporary file takes
+    // the permissions of the file it replaces, which an earlier version left readable to all.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.errorString();
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
@@ -71,7 +70,7 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
 
     const bool secret = SecretYamlMask::isSecret(result.output);
     const QString text = secret ? SecretYamlMask::masked(result.output) : result.output;
-    if (const std::optional<QString> error = writeCacheFile(path, text, secret)) {
+    if (const std::optional<QString> error = writeCacheFile(path, text)) {
         // The date is only taken for a file that holds this fetch, so the next request tries again.
         postConsoleError(QString(), makeConsoleError(QStringLiteral("Unable to write cache file: ") + *error),
                          {});

@@ -41,14 +41,14 @@ public:
     // The file of the object, fetched when this table's last fetch of it ended more than five
     // seconds ago; none when kubectl reports an error or the file cannot be written. The fetch runs
     // `kubectl get -n <namespace> <resourceName> -o yaml -- <name>` through a Shell of `makeShell`
-    // (the window's KubeCtl), without echo. A Secret is written with its values masked and for
-    // its owner alone.
+    // (the window's KubeCtl), without echo. A Secret is written with its values masked; every file
+    // is for its owner alone.
     std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
                                          const QString& name, const ShellFactory& makeShell);
     std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
                                          const QString& name, const KubeCtl& kubeCtl);
 
-    // Writes the text atomically in UTF-8, owner-only when asked; the error's description when
-    // it could not.
-    static std::optional<QString> writeCacheFile(const QString& path, const QString& text, bool ownerOnly);
+    // Writes the text atomically in UTF-8, readable and writable by its owner alone (0600); the
+    // error's description when it could not.
+    static std::optional<QString> writeCacheFile(const QString& path, const QString& text);
 };

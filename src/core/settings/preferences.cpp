@@ -2,13 +2,11 @@
 
 #include <QSettings>
 
-namespace {
 // The application's own settings, named explicitly so that every reader finds the same file
 // whether or not the application object has been given its names yet.
-QSettings applicationSettings() {
+QSettings Preferences::settings() {
     return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane"));
 }
-} // namespace
 
 std::optional<QString> Preferences::text(const QString& key) {
     const QVariant stored = value(key);
@@ -25,20 +23,19 @@ void Preferences::setText(const QString& key, const std::optional<QString>& text
 }
 
 QVariant Preferences::value(const QString& key) {
-    QSettings settings = applicationSettings();
-    return settings.value(key);
+    return settings().value(key);
 }
 
 void Preferences::setValue(const QString& key, const QVariant& value) {
-    QSettings settings = applicationSettings();
-    settings.setValue(key, value);
-    settings.sync();
+    QSettings stored = settings();
+    stored.setValue(key, value);
+    stored.sync();
 }
 
 void Preferences::remove(const QString& key) {
-    QSettings settings = applicationSettings();
-    settings.remove(key);
-    settings.sync();
+    QSettings stored = settings();
+    stored.remove(key);
+    stored.sync();
 }
 
 std::optional<QMap<QString, QString>> Preferences::textDictionary(const QVariant& value) {

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <optional>
 
+class QSettings;
+
 // The four keys the preferences window edits, in the application's settings ("Marrowvane" /
 // "Marrowvane"). Every write is synced at once, so a reader anywhere sees what was stored last;
 // nothing is cached here. No defaults are registered: an unset key reads as none. Each call uses
@@ -45,6 +47,9 @@ public:
     static QVariant value(const QString& key);
     static void setValue(const QString& key, const QVariant& value);
     static void remove(const QString& key);
+
+    // The application's settings themselves, for a change that must read what is stored first.
+    static QSettings settings();
 
     // A dictionary of text to text, or none when the value is anything else.
     static std::optional<QMap<QString, QString>> textDictionary(const QVariant& value);

@@ -3,6 +3,7 @@
 #include "buildinfo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <pwd.h>
@@ -53,6 +54,20 @@ std::optional<QString> applicationSupportDirectory(const QStringList& pathCompon
 QString applicationCacheDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') +
            QString::fromUtf8(BuildInfo::bundleIdentifier);
+}
+
+std::optional<QString> createOwnerOnlyDirectory(const QString& folder) {
+    constexpr QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileInfo info(folder);
+    if (!QDir().mkpath(info.absolutePath()))
+        return QStringLiteral("cannot create the folder %1").arg(folder);
+    // Made with its mode at once, so it is never open to others in between.
+    if (!info.isDir() && !QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())
+        return QStringLiteral("cannot create the folder %1").arg(folder);
+    if (!QFile::setPermissions(folder, ownerOnly))
+        return QStringLiteral("cannot make the folder %1 private").arg(folder);
+    return std::nullopt;
 }
 
 QStringList directoryContents(const QString& folder) {

@@ -14,6 +14,10 @@ std::optional<QString> applicationSupportDirectory(const QStringList& pathCompon
                                                    const std::function<void(const QString&)>& onCreate = {});
 // The application's cache folder: its identifier inside the user's cache folder.
 QString applicationCacheDirectory();
+// Creates the folder (and its missing parents) for its owner alone (0700); an existing one is
+// closed to others as well, since what it holds may come from kubectl. The error's description
+// when it cannot be had.
+std::optional<QString> createOwnerOnlyDirectory(const QString& folder);
 
 // The entries of a folder (hidden ones too), each as a full path; empty when it cannot be listed.
 QStringList directoryContents(const QString& folder);

@@ -11,11 +11,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     , controller_(new ResourceTableController(kind, windowState, this))
     , filterField_(new QLineEdit(this))
     , tableView_(new QTableView(this))
-    , loadingIndicator_(new QProgressBar(this))
+    , loadingIndicator_(new QLabel(this))
     , contextMenu_(new QMenu(this))
     , quickLookCache_(applicationCacheDirectory()) {
     filterField_->setObjectName(QStringLiteral("filterField"));
@@ -71,10 +71,14 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
             panel->reloadData();
     });
 
+    // A still label: a busy bar repaints for as long as a listing runs, which made it the
+    // application's largest CPU cost. Its place is kept while hidden, so nothing moves.
     loadingIndicator_->setObjectName(QStringLiteral("loadingIndicator"));
-    loadingIndicator_->setRange(0, 0);
-    loadingIndicator_->setTextVisible(false);
-    loadingIndicator_->setMaximumHeight(4);
+    loadingIndicator_->setText(QStringLiteral("Loading..."));
+    loadingIndicator_->setForegroundRole(QPalette::PlaceholderText);
+    QSizePolicy keepsItsPlace = loadingIndicator_->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    loadingIndicator_->setSizePolicy(keepsItsPlace);
     loadingIndicator_->setVisible(controller_->loading());
     connect(controller_, &ResourceTableController::loadingChanged, loadingIndicator_, &QWidget::setVisible);
 
@@ -93,8 +97,11 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(filterField_);
-    layout->addWidget(loadingIndicator_);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    top->addWidget(filterField_, 1);
+    top->addWidget(loadingIndicator_);
+    layout->addLayout(top);
     layout->addWidget(tableView_, 1);
 }
 

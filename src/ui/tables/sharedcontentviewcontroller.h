@@ -8,9 +8,9 @@
 #include <QSet>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QTableView;
 
 // The face of one resource table: a search field, the sortable table, a loading indicator and
@@ -68,7 +68,7 @@ private:
     ResourceTableController* controller_;
     QLineEdit* filterField_;
     QTableView* tableView_;
-    QProgressBar* loadingIndicator_;
+    QLabel* loadingIndicator_;
     QMenu* contextMenu_;
     int clickedRow_ = -1;
     QuickLookCache quickLookCache_;

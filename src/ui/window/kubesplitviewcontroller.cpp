@@ -11,6 +11,7 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QComboBox>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTextBrowser>
 
@@ -178,7 +179,8 @@ void KubeSplitViewController::selectContext(const QString& name) {
 
 void KubeSplitViewController::selectNamespace(const QString& name) {
     lastNamespaceForContext.insert(currentContext, name);
-    Preferences::setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
+    QSettings settings = Preferences::settings();
+    rememberNamespace(settings, currentContext, name);
     currentNamespace = name;
     Q_EMIT namespaceSelected(name);
     kubeCtl.setNamespace(name, [](bool) {});

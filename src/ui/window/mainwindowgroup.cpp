@@ -5,6 +5,8 @@
 #include "ui/window/mainwindowcontroller.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -50,12 +52,11 @@ QList<MainWindowController*> MainWindowGroup::controllers() const {
 }
 
 void MainWindowGroup::restoreFrame() {
-    const QVariant stored = Preferences::value(SettingsKeys::frame);
-    if (stored.typeId() != QMetaType::QRect)
-        return;
-    const QRect frame = stored.toRect();
-    if (frame.isValid())
-        setGeometry(frame);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    if (const std::optional<QRect> frame = frameOnScreens(Preferences::value(SettingsKeys::frame), screens))
+        setGeometry(*frame);
 }
 
 void MainWindowGroup::addTabbedWindow(MainWindowController* controller, MainWindowController* after) {

@@ -21,7 +21,8 @@ public:
     void addTabbedWindow(MainWindowController* controller, MainWindowController* after = nullptr);
     void closeTab(int index);
 
-    // The frame every new window starts from: the one saved when a main window last closed.
+    // The frame every new window starts from: the one saved when a main window last closed, when
+    // it lies on a screen there is now.
     void restoreFrame();
 
 protected:
