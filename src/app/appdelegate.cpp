@@ -80,7 +80,7 @@ AboutController* AppDelegate::aboutController() const {
 std::optional<QString> AppDelegate::createCacheDirectory() {
     // The Quick Look files in it hold objects' YAML, config maps' values among them.
     const QString folder = applicationCacheDirectory();
-    if (const std::optional<QString> error = createOwnerOnlyDirectory(folder))
+    if (std::optional<QString> error = createOwnerOnlyDirectory(folder))
         return error;
     cacheDirectoryURL = folder;
     return std::nullopt;

@@ -41,7 +41,7 @@ EditFile::EditFile(QWidget* view, const QString& kubeConfigPath)
 
 EditFile::~EditFile() = default;
 
-void EditFile::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console,
+void EditFile::runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
                         Completion completion) {
     Q_UNUSED(logToConsole);
     std::shared_ptr<EditFile> self = shared_from_this();

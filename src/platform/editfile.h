@@ -50,7 +50,8 @@ public:
     // Called on the main queue. Returns at once; the edit always echoes (logToConsole is not
     // read), into `console` or else the main window's console, and `completion` runs on an
     // "editFileQueue" worker when the editor has been closed and kubectl has finished.
-    void runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion);
+    void runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
+                  Completion completion);
     // The blocking run. A console given as none means the main window's when each entry posts.
     CommandResult runSync(const QStringList& arguments, ConsoleRef console);
     // Prepares `process` with EDITOR set (and no KUBE_EDITOR, which kubectl would prefer), or,

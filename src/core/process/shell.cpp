@@ -69,7 +69,7 @@ CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, Co
     return runner.run().result();
 }
 
-void Shell::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console,
+void Shell::runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
                      Completion completion) {
     std::shared_ptr<Shell> self = shared_from_this();
     dispatchMainAsync([self, arguments, logToConsole, console, completion = std::move(completion)] {

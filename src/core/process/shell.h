@@ -42,7 +42,8 @@ public:
     CommandResult runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console);
     // Returns at once; the console is resolved on the main queue, the run and `completion`
     // happen on a "shellQueue" worker, never on the main thread.
-    void runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion);
+    void runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
+                  Completion completion);
     // A long-running child whose output is handed on chunk by chunk, as it arrives, on the
     // stream's worker thread. The first word is taken as it is: callers pass kubectl's path.
     void runStreaming(const QStringList& arguments, ChunkHandler onChunk);
