@@ -203,20 +203,31 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
                    ? current->primaryContentController()->selectedTable()
                    : nullptr;
     };
+    // The items that act on the shown table's rows, enabled as that table answers for them.
+    const auto tableItem = [](QAction* action, const QString& tableAction) {
+        SharedContentViewController::setTableAction(action, tableAction);
+        return action;
+    };
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("Copy Name"), group, [table] {
-        if (SharedContentViewController* current = table())
-            current->copyName();
-    });
-    edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")), group,
-                    [table] {
-                        if (SharedContentViewController* current = table())
-                            current->editConfiguration();
-                    });
-    edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group, [table] {
-        if (SharedContentViewController* current = table())
-            current->deleteResources();
-    });
+    tableItem(edit->addAction(QStringLiteral("Copy Name"), group,
+                              [table] {
+                                  if (SharedContentViewController* current = table())
+                                      current->copyName();
+                              }),
+              TableActions::copyName);
+    tableItem(edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")),
+                              group,
+                              [table] {
+                                  if (SharedContentViewController* current = table())
+                                      current->editConfiguration();
+                              }),
+              TableActions::editConfiguration);
+    tableItem(edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group,
+                              [table] {
+                                  if (SharedContentViewController* current = table())
+                                      current->deleteResources();
+                              }),
+              TableActions::deleteResources);
     edit->addSeparator();
     edit->addAction(QStringLiteral("Find"), QKeySequence::Find, group, [table] {
         if (SharedContentViewController* current = table())
@@ -239,24 +250,58 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
         if (KubeSplitViewController* current = split())
             current->createFromFileDialog();
     });
+    tableItem(cluster->addAction(QStringLiteral("Copy to Container..."), group,
+                                 [table] {
+                                     if (SharedContentViewController* current = table())
+                                         current->copyFileDialog();
+                                 }),
+              TableActions::copyFileDialog);
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(QStringLiteral("Reload"), QKeySequence::Refresh, group, [split] {
         if (KubeSplitViewController* current = split())
             current->reloadContent();
     });
-    QAction* quickLook = view->addAction(QStringLiteral("Quick Look"), group, [table] {
-        if (SharedContentViewController* current = table())
-            current->showQuickLookPanel();
-    });
+    QAction* quickLook = tableItem(view->addAction(QStringLiteral("Quick Look"), group,
+                                                   [table] {
+                                                       if (SharedContentViewController* current = table())
+                                                           current->showQuickLookPanel();
+                                                   }),
+                                   TableActions::showQuickLookPanel);
     // The tables hand the space bar to this item themselves; as a window shortcut it would
     // take every blank typed anywhere in the window.
     quickLook->setShortcut(QKeySequence(Qt::Key_Space));
     quickLook->setShortcutContext(Qt::WidgetShortcut);
+    tableItem(view->addAction(QStringLiteral("View Logs"), group,
+                              [table] {
+                                  if (SharedContentViewController* current = table())
+                                      current->viewLogs();
+                              }),
+              TableActions::viewLogs);
     view->addAction(QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")), group, [split] {
         if (KubeSplitViewController* current = split())
             current->clearLogs();
     });
+
+    // Validated whenever what they depend on changes, not only when a menu opens: a disabled
+    // item's shortcut would not fire.
+    const auto validate = [bar, split] {
+        KubeSplitViewController* current = split();
+        const PrimaryContentController* host = current ? current->primaryContentController() : nullptr;
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            for (QAction* action : menu->actions()) {
+                const QString sent = SharedContentViewController::tableAction(action);
+                if (sent.isEmpty())
+                    continue;
+                const UserInterfaceItem item = UserInterfaceItem::menuItem(sent);
+                action->setEnabled(host ? host->validateUserInterfaceItem(item)
+                                        : TableActions::enabledWithoutRowActions(item));
+            }
+    };
+    for (QMenu* menu : {edit, cluster, view})
+        connect(menu, &QMenu::aboutToShow, group, validate);
+    connect(group, &MainWindowGroup::validationChanged, group, validate);
+    validate();
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     const auto addPage = [this, help](const QString& title, const char* address,

@@ -41,6 +41,8 @@ public:
     QSortFilterProxyModel& arrayController() { return arrayController_; }
     const KubeTableItems& tableItems() const { return model_.tableItems(); }
     bool loading() const { return loading_; }
+    // Main queue. The listing sets and clears it; so do the pod table's copies.
+    void setLoading(bool loading);
 
     // "--all-namespaces", or "-n" and the namespace as one argument.
     QString namespaceArgument() const;
@@ -86,7 +88,6 @@ Q_SIGNALS:
     void containerCellsChanged(const QList<int>& arrangedRows);
 
 private:
-    void setLoading(bool loading);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);
     void reloadContainerCells(const KubeTableItems& changed);
 

@@ -62,7 +62,10 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
         QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
         if (panel && panel->dataSourceOwner() == this && panel->isVisible())
             panel->reloadData();
+        Q_EMIT validationChanged();
     });
+    connect(controller_, &ResourceTableController::tableItemsChanged, this,
+            &SharedContentViewController::validationChanged);
 
     loadingIndicator_->setObjectName(QStringLiteral("loadingIndicator"));
     loadingIndicator_->setRange(0, 0);
@@ -72,11 +75,18 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     connect(controller_, &ResourceTableController::loadingChanged, loadingIndicator_, &QWidget::setVisible);
 
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
-    contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName);
-    contextMenu_->addAction(QStringLiteral("Quick Look"), this,
-                            &SharedContentViewController::showQuickLookPanel);
-    contextMenu_->addAction(QStringLiteral("Edit"), this, &SharedContentViewController::editConfiguration);
-    contextMenu_->addAction(QStringLiteral("Delete"), this, &SharedContentViewController::deleteResources);
+    setTableAction(
+        contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName),
+        TableActions::copyName);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Quick Look"), this,
+                                           &SharedContentViewController::showQuickLookPanel),
+                   TableActions::showQuickLookPanel);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Edit"), this,
+                                           &SharedContentViewController::editConfiguration),
+                   TableActions::editConfiguration);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Delete"), this,
+                                           &SharedContentViewController::deleteResources),
+                   TableActions::deleteResources);
     contextMenu_->addSeparator();
     contextMenu_->addAction(QStringLiteral("Reload"), this, &SharedContentViewController::reloadContent);
     // The clicked row belongs to the menu's actions, which run after the menu has closed.
@@ -201,7 +211,28 @@ void SharedContentViewController::hideEvent(QHideEvent* event) {
 
 void SharedContentViewController::showContextMenu(const QPoint& position) {
     clickedRow_ = tableView_->indexAt(position).row();
+    validateMenu(contextMenu_);
     contextMenu_->popup(tableView_->viewport()->mapToGlobal(position));
+}
+
+bool SharedContentViewController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    return TableActions::enabledWithoutRowActions(item);
+}
+
+void SharedContentViewController::setTableAction(QAction* action, const QString& tableAction) {
+    action->setProperty("tableAction", tableAction);
+}
+
+QString SharedContentViewController::tableAction(const QAction* action) {
+    return action->property("tableAction").toString();
+}
+
+void SharedContentViewController::validateMenu(QMenu* menu) const {
+    for (QAction* action : menu->actions()) {
+        const QString sent = tableAction(action);
+        if (!sent.isEmpty())
+            action->setEnabled(validateUserInterfaceItem(UserInterfaceItem::menuItem(sent)));
+    }
 }
 
 bool SharedContentViewController::eventFilter(QObject* watched, QEvent* event) {

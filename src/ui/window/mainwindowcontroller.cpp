@@ -5,8 +5,10 @@
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +49,23 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(contextPopupButton_);
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
+    toolbar->addSeparator();
+    const auto shownTable = [this]() -> SharedContentViewController* {
+        PrimaryContentController* host = content_->primaryContentController();
+        return host ? host->selectedTable() : nullptr;
+    };
+    viewLogsToolbarItem_ = toolbar->addAction(QStringLiteral("View Logs"), this, [shownTable] {
+        if (SharedContentViewController* table = shownTable())
+            table->viewLogs();
+    });
+    viewLogsToolbarItem_->setObjectName(TableActions::viewLogsToolbarItem);
+    viewLogsToolbarItem_->setToolTip(QStringLiteral("Logs of the chosen containers or pods"));
+    copyFileToolbarItem_ = toolbar->addAction(QStringLiteral("Copy to Container"), this, [shownTable] {
+        if (SharedContentViewController* table = shownTable())
+            table->copyFileDialog();
+    });
+    copyFileToolbarItem_->setObjectName(TableActions::copyFileToolbarItem);
+    copyFileToolbarItem_->setToolTip(QStringLiteral("Copy files or folders into the chosen container"));
     addToolBar(toolbar);
     // Only a user's choice counts as a selection, never a fill.
     connect(contextPopupButton_, &QComboBox::activated, this,
@@ -55,7 +74,20 @@ MainWindowController::MainWindowController(QWidget* parent)
             [this] { content_->selectNamespaceButton(namespacesPopupButton_); });
 
     setCentralWidget(content_);
+    if (PrimaryContentController* host = content_->primaryContentController())
+        connect(host, &PrimaryContentController::validationChanged, this, [this] {
+            validateToolbarItems();
+            Q_EMIT validationChanged();
+        });
+    validateToolbarItems();
     windowDidLoad();
+}
+
+void MainWindowController::validateToolbarItems() {
+    PrimaryContentController* host = content_->primaryContentController();
+    for (QAction* item : {viewLogsToolbarItem_, copyFileToolbarItem_})
+        item->setEnabled(host &&
+                         host->validateUserInterfaceItem(UserInterfaceItem::toolbarItem(item->objectName())));
 }
 
 MainWindowController::~MainWindowController() = default;

@@ -24,6 +24,10 @@ public:
     // The frame every new window starts from: the one saved when a main window last closed.
     void restoreFrame();
 
+Q_SIGNALS:
+    // What the menu items' enabling depends on changed in the current page.
+    void validationChanged();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
