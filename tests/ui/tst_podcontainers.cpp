@@ -5,6 +5,7 @@
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
+#include "support/containertoggles.h"
 #include "support/filedialogdriver.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
@@ -56,33 +57,6 @@ void fill(PodController* table, const QStringList& lines) {
     QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
     table->controller().mergeRows(parseListing(Kinds::pod(), lines.join('\n')).rows);
     QVERIFY(merged.wait(5000));
-}
-
-QModelIndex cellIndex(PodController* table, int row) {
-    return table->tableView()->model()->index(row, table->containersColumn());
-}
-
-// Where the delegate paints a row's toggles, as the table lays the cell out.
-QList<QRect> toggleRects(PodController* table, int row) {
-    QTableView* view = table->tableView();
-    const QModelIndex index = cellIndex(table, row);
-    const std::shared_ptr<TableButtonView> cell = table->containersCell(index);
-    if (!cell)
-        return {};
-    QStyleOptionViewItem option;
-    option.rect = view->visualRect(index);
-    option.font = view->font();
-    return table->containersDelegate()->buttonRects(*cell, option);
-}
-
-std::shared_ptr<ContainerButton> toggle(PodController* table, int row, int which) {
-    const std::shared_ptr<TableButtonView> cell = table->containersCell(cellIndex(table, row));
-    return cell && which < cell->buttons.size() ? cell->buttons.at(which) : nullptr;
-}
-
-void clickToggle(PodController* table, int row, int which) {
-    QTest::mouseClick(table->tableView()->viewport(), Qt::LeftButton, {},
-                      toggleRects(table, row).value(which).center());
 }
 
 // The pixel just inside a toggle's left edge: its fill as painted.
@@ -184,7 +158,7 @@ private Q_SLOTS:
 
     // One toggle per container, sorted by name, the next one 5 pixels after the one before.
     void togglesSortedAndSpaced() {
-        const std::shared_ptr<TableButtonView> cell = table()->containersCell(cellIndex(table(), 0));
+        const std::shared_ptr<TableButtonView> cell = table()->containersCell(containersIndex(table(), 0));
         QVERIFY(cell);
         QCOMPARE(cell->buttons.size(), 2);
         QCOMPARE(cell->buttons.at(0)->title, "sidecar");
@@ -194,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(rects.size(), 2);
         QCOMPARE(rects.at(1).x(), rects.at(0).x() + rects.at(0).width() + 5);
         QVERIFY(rects.at(0).width() < rects.at(1).width() + 40); // sized to their titles
-        QVERIFY(table()->tableView()->visualRect(cellIndex(table(), 0)).contains(rects.at(0)));
+        QVERIFY(table()->tableView()->visualRect(containersIndex(table(), 0)).contains(rects.at(0)));
         // Painted in the cell: the toggles' fill, off.
         QCOMPARE(paintedFill(table(), 0, 0), table()->palette().color(QPalette::Button));
         // The containers column is the fifth.
@@ -242,12 +216,12 @@ private Q_SLOTS:
                 QTest::mousePress(viewport, Qt::LeftButton, {}, rects.at(words.at(1).toInt()).center());
                 QTest::mouseRelease(viewport, Qt::LeftButton, {}, rects.at(words.at(2).toInt()).center());
             } else {
-                const QRect cell = table()->tableView()->visualRect(cellIndex(table(), 0));
+                const QRect cell = table()->tableView()->visualRect(containersIndex(table(), 0));
                 QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.right() - 2, cell.center().y()));
             }
         }
         for (int i = 0; i < states.size(); ++i) {
-            QCOMPARE(toggle(table(), 0, i)->on, states.at(i));
+            QCOMPARE(toggleAt(table(), 0, i)->on, states.at(i));
             QCOMPARE(paintedFill(table(), 0, i) == ContainerButtonDelegate::onColor(), states.at(i));
         }
         QTEST(!table()->selectedRows().isEmpty(), "rowSelected");
@@ -269,9 +243,9 @@ private Q_SLOTS:
         QFETCH(QString, containers);
         QFETCH(bool, kept);
         QFETCH(QStringList, titles);
-        const std::weak_ptr<TableButtonView> before = table()->containersCell(cellIndex(table(), 0));
+        const std::weak_ptr<TableButtonView> before = table()->containersCell(containersIndex(table(), 0));
         clickToggle(table(), 0, 1); // web
-        QVERIFY(toggle(table(), 0, 1)->on);
+        QVERIFY(toggleAt(table(), 0, 1)->on);
         QSignalSpy rebuilt(&table()->controller(), &ResourceTableController::containerCellsChanged);
 
         QStringList next = kPods;
@@ -283,7 +257,7 @@ private Q_SLOTS:
         QCOMPARE(rebuilt.count(), kept ? 0 : 1);
         if (!kept)
             QCOMPARE(rebuilt.first().first().value<QList<int>>(), QList<int>{0});
-        const std::shared_ptr<TableButtonView> after = table()->containersCell(cellIndex(table(), 0));
+        const std::shared_ptr<TableButtonView> after = table()->containersCell(containersIndex(table(), 0));
         QCOMPARE(after == before.lock(), kept);
         QCOMPARE(before.expired(), !kept);
         QStringList shown;
@@ -292,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(shown, titles);
         QCOMPARE(toggleRects(table(), 0).size(), titles.size());
         const int web = int(titles.indexOf("web"));
-        QCOMPARE(toggle(table(), 0, web)->on, kept);
+        QCOMPARE(toggleAt(table(), 0, web)->on, kept);
         const ContainerPairs chosen = kept ? ContainerPairs{{"web-1", "web"}} : ContainerPairs{};
         QCOMPARE(table()->containerButtons().chosenPairs(), chosen);
         QCOMPARE(paintedFill(table(), 0, web) == ContainerButtonDelegate::onColor(), kept);
