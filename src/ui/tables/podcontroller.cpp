@@ -21,7 +21,7 @@ PodController::PodController(QWidget* parent)
         [this](ContainerButton& button) { selectContainer(button); }, tableView());
     tableView()->setItemDelegateForColumn(containersColumn_, containersDelegate_);
     // Room for the toggles of a pod with a sidecar or two.
-    tableView()->horizontalHeader()->resizeSection(containersColumn_, 220);
+    tableView()->horizontalHeader()->resizeSection(containersColumn_, 180);
     // Toggles of pods that left the table, or of cells rebuilt, are gone with their cells.
     connect(&controller(), &ResourceTableController::tableItemsChanged, this,
             [this] { containerButtons_.prune(); });
