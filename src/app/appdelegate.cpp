@@ -2,6 +2,8 @@
 
 #include "buildinfo.h"
 #include "core/console/consolemodel.h"
+#include "core/process/childprocesses.h"
+#include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "core/util/pathutilities.h"
 #include "platform/alerts.h"
@@ -32,6 +34,10 @@
 
 namespace {
 AppDelegate* sharedDelegate = nullptr;
+
+// How long a child asked to end at quit may take before it is killed, and how long its worker
+// may then take to finish.
+constexpr int kQuitGraceMsecs = 200;
 
 void openPage(const QString& address) {
     if (!address.isEmpty())
@@ -160,11 +166,17 @@ bool AppDelegate::applicationShouldTerminate() {
 void AppDelegate::terminate() {
     if (!applicationShouldTerminate())
         return;
-    Shell::terminateAllStreams();
     for (const QPointer<MainWindowGroup>& group : std::as_const(windowControllers))
         if (group)
             group->close();
     QApplication::quit();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    ChildProcesses::processWide().endAll(kQuitGraceMsecs);
+    // Their completions find no event loop any more; they only have to be done before the
+    // application object goes.
+    DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);
 }
 
 void AppDelegate::buildMenuBar(MainWindowGroup* group) {

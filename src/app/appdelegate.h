@@ -44,7 +44,12 @@ public:
 
     // True when the application may quit now (nothing unsaved, or the user said so).
     bool applicationShouldTerminate();
+    // Quit: asks applicationShouldTerminate, then closes the windows and ends the event loop.
     void terminate();
+    // Once the event loop has ended, however it ended (Quit, the last window closed, SIGTERM):
+    // ends the commands and log streams still running, so that the process exits at once. A
+    // `kubectl edit` waiting for its editor is left to go on by itself.
+    void applicationWillTerminate();
     PersistentContainer& persistentContainer();
 
     // The menu bar every window group gets; its actions go to the group's current page.

@@ -2,6 +2,7 @@
 #include "buildinfo.h"
 #include "core/process/localcluster.h"
 #include "core/process/shell.h"
+#include "platform/terminationsignals.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 
@@ -9,13 +10,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 // The demo: the project's fake cluster on a free loopback port, seeded, so a newcomer without a
@@ -48,31 +45,6 @@ private:
     LocalCluster cluster_;
 };
 
-// SIGTERM and SIGINT end the application like its Quit command, so that what it started
-// (the demo cluster, log streams) is stopped too. The handler only writes to a socket pair.
-int signalSockets[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
-}
-
-void quitOnTerminationSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(signalSockets[1], &byte, 1);
-        QApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,6 +88,6 @@ int main(int argc, char* argv[]) {
     }
     delegate.newDocument();
     const int status = QApplication::exec();
-    Shell::terminateAllStreams();
+    delegate.applicationWillTerminate();
     return status;
 }

@@ -63,7 +63,7 @@ QWidget* mainWindowWidget() {
 
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
                const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
-               std::function<void(bool)> completion) {
+               const std::function<void(bool)>& completion) {
     QWidget* window = view ? view->window() : mainWindowWidget();
     if (!window)
         return;

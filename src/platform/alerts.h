@@ -15,4 +15,4 @@ QWidget* mainWindowWidget();
 // chosen. With no view and no main window nothing is shown and `completion` never runs.
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
                const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
-               std::function<void(bool)> completion);
+               const std::function<void(bool)>& completion);

@@ -2,10 +2,8 @@
 
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
-#include "core/util/textutilities.h"
 #include "platform/alerts.h"
 
-#include <QStringDecoder>
 #include <cstdio>
 
 namespace {
@@ -84,51 +82,33 @@ void EditFile::setupProcess() {
         showEditorNotSetAlert();
         return;
     }
+    // kubectl prefers KUBE_EDITOR to EDITOR: one set in the user's environment would win over
+    // the editor chosen in the preferences.
+    environment.remove(QStringLiteral("KUBE_EDITOR"));
     environment.insert(QStringLiteral("EDITOR"), *command);
-    process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment);
-    process->setProgram(launchPath);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    // Standard input stays the application's: an editor that reads the terminal still can.
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process = Command{launchPath, {}, environment};
 }
 
 CommandResult EditFile::runSync(const QStringList& arguments, ConsoleRef console) {
     setupProcess();
     if (!process)
         return {QString(), QStringLiteral("No process defined")};
-
-    QStringList taskArguments = arguments;
-    if (!taskArguments.isEmpty() && taskArguments.first() == QLatin1String("kubectl"))
-        taskArguments.first() = kubectlExecutablePath();
-    process->setArguments(taskArguments);
+    process->arguments = withKubectlExecutable(arguments);
 
     const QString command = arguments.join(QLatin1Char(' '));
     postConsoleError(command, std::nullopt, console);
 
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        const QString error = QStringLiteral("Unexpected error: %1.").arg(process->errorString());
-        process.reset();
-        return {QString(), error};
-    }
-    // Both pipes are drained while the child runs, for as long as the editor stays open.
-    process->waitForFinished(-1);
-    const std::optional<QString> output = decodeUtf8(process->readAllStandardOutput());
-    const QByteArray errorBytes = process->readAllStandardError();
-    process.reset();
-    std::optional<QString> error;
-    if (!errorBytes.isEmpty())
-        error = decodeUtf8(errorBytes);
-
-    std::optional<ConsoleError> consoleError;
-    if (error)
-        consoleError = makeConsoleError(*error);
-    const QString returning = QStringLiteral("Returning: ") + command;
-    if (output && !output->isEmpty()) {
-        postConsoleEntry(returning, QStringLiteral("Configuration saved."), consoleError, console);
-        return {output->trimmed(), error};
-    }
-    postConsoleError(returning, consoleError, console);
-    return {QString(), error};
+    // Left running at quit, its streams written to files: the edit goes on by itself.
+    CommandRunner runner(*process, CommandRunner::AtQuit::LeaveRunning);
+    runner.setEcho([&command, &console](const CommandOutcome& outcome) {
+        std::optional<ConsoleError> consoleError;
+        if (outcome.error)
+            consoleError = makeConsoleError(*outcome.error);
+        const QString returning = QStringLiteral("Returning: ") + command;
+        if (outcome.output && !outcome.output->isEmpty())
+            postConsoleEntry(returning, QStringLiteral("Configuration saved."), consoleError, console);
+        else
+            postConsoleError(returning, consoleError, console);
+    });
+    return runner.run().result();
 }

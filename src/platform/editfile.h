@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/console/consolemodel.h"
+#include "core/process/commandrunner.h"
 #include "core/process/shell.h"
 
 #include <QPointer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 
-// The runner of one `kubectl edit`: kubectl opens the object in the editor named by EDITOR and
-// waits until that editor is closed, so the run blocks an "editFileQueue" worker for as long as
-// the editor is open. The child keeps the application's own PATH (the editors' launchers are
-// found on it). Made anew for every edit, always held by shared_ptr.
+// The runner of one `kubectl edit`, on the command runner: kubectl opens the object in the editor
+// named by EDITOR and waits until that editor is closed, so the run blocks an "editFileQueue"
+// worker for as long as the editor is open. The child keeps the application's own PATH (the
+// editors' launchers are found on it). When the application quits meanwhile, the edit is neither
+// ended nor waited for: kubectl applies it when the editor is closed. Made anew for every edit,
+// always held by shared_ptr.
 class EditFile final : public std::enable_shared_from_this<EditFile> {
 public:
     using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;
@@ -36,9 +38,8 @@ public:
     EditFile(const EditFile&) = delete;
     EditFile& operator=(const EditFile&) = delete;
 
-    // The child of the run, made by setupProcess; none when no editor is set. It lives on the
-    // thread of runSync and is let go there when the run ends.
-    std::unique_ptr<QProcess> process;
+    // The command of the run, made by setupProcess; none when no editor is set.
+    std::optional<Command> process;
     QProcessEnvironment environment;
     QPointer<QWidget> view;
     // The launcher; only tests change it, to see how a launch failure is reported.
@@ -52,8 +53,8 @@ public:
     void runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console, Completion completion);
     // The blocking run. A console given as none means the main window's when each entry posts.
     CommandResult runSync(const QStringList& arguments, ConsoleRef console);
-    // Prepares `process` with EDITOR set, or, with no editor chosen, asks for one on the main
-    // queue and leaves `process` none.
+    // Prepares `process` with EDITOR set (and no KUBE_EDITOR, which kubectl would prefer), or,
+    // with no editor chosen, asks for one on the main queue and leaves `process` none.
     void setupProcess();
 
 private:

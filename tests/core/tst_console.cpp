@@ -1,4 +1,5 @@
 #include "core/console/consolerendering.h"
+#include "support/drainqueues.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(console.isScriptRunning());
         console.scriptsRunning.removeOne("Restart"); // one of the two ended
         console.refreshScriptsRunning();
-        QTest::qWait(20);
+        QVERIFY(drainQueues()); // the refresh has run
         QCOMPARE(console.scriptRunningText(), QStringLiteral("Running: Restart"));
         console.scriptsRunning.removeOne("Restart");
         console.refreshScriptsRunning();
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ready.size(), 1);
         console->addEntry("c", "d", std::nullopt);
         delete console; // gone before its rendering block: nothing happens
-        QTest::qWait(20);
+        QVERIFY(drainQueues());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/kubectl/appstate.h"
 #include "core/kubectl/kubectl.h"
 #include "core/process/dispatchqueue.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 
@@ -138,7 +139,7 @@ private Q_SLOTS:
         front.getContexts([&completed](const QStringList&, const QString&) { completed = true; });
         const int expected = kubectlComplains ? 2 : 1;
         QTRY_COMPARE_WITH_TIMEOUT(rendered.size(), expected, 20000);
-        QTest::qWait(200);
+        QVERIFY(drainQueues());     // the run's block has ended
         QVERIFY(!completed.load()); // no completion follows
         QStringList errors;
         for (const auto& signal : rendered)
@@ -190,7 +191,7 @@ private Q_SLOTS:
         front.useContext(QString(), [&](bool) { ++calls; });
         front.setNamespace(KubeCtl::allNamespaces(), [&](bool) { ++calls; });
         QTRY_COMPARE(AppState::shared().appNamespace, KubeCtl::allNamespaces());
-        QTest::qWait(300);
+        QVERIFY(drainQueues()); // whatever was started has ended
         QCOMPARE(calls.load(), 0);
         QCOMPARE(readFile(front.configPath), before); // no kubectl ran
     }

@@ -165,6 +165,42 @@ private Q_SLOTS:
                  fetchesAgain ? clock_ : QuickLookCache::Clock::time_point(1000s));
     }
 
+    // A slow cluster: the five seconds count from when kubectl has given the object's YAML, not
+    // from when it was asked, so a fetch that took two seconds is still reused 3.5 seconds
+    // after it ended.
+    void reuseCountsFromTheEndOfASlowFetch_data() {
+        QTest::addColumn<int>("afterEndMs");
+        QTest::addColumn<bool>("fetchesAgain");
+        QTest::newRow("3.5 seconds after the end") << 3500 << false;
+        QTest::newRow("six seconds after the end") << 6000 << true;
+    }
+    void reuseCountsFromTheEndOfASlowFetch() {
+        QFETCH(int, afterEndMs);
+        QFETCH(bool, fetchesAgain);
+        using Clock = QuickLookCache::Clock;
+        QTemporaryDir folder;
+        QuickLookCache cache(folder.path());
+        std::chrono::milliseconds turned{0};
+        cache.now = [&turned] { return Clock::now() + turned; }; // the real clock, turned on at will
+        const QString name = QStringLiteral("slow-%1").arg(afterEndMs);
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterObject("ConfigMap", name)));
+        const QString apiPath = QStringLiteral("/api/v1/namespaces/default/configmaps/") + name;
+        QVERIFY(cluster_.adminPost("/_admin/faults", QJsonObject{{"path", "^" + apiPath + "$"},
+                                                                 {"method", "GET"},
+                                                                 {"delaySeconds", 2},
+                                                                 {"times", 1}}));
+
+        const Clock::time_point asked = Clock::now();
+        const std::optional<QString> file = cache.quickLookFile("default", "configmaps", name, kubeCtl_);
+        QVERIFY(file);
+        QVERIFY(Clock::now() - asked >= 2s); // the cluster did keep kubectl waiting
+        QVERIFY(cache.cacheTimes.value(*file) >= asked + 2s);
+        const int gets = getsOf(apiPath);
+        turned = std::chrono::milliseconds(afterEndMs);
+        QCOMPARE(cache.quickLookFile("default", "configmaps", name, kubeCtl_), file);
+        QCOMPARE(getsOf(apiPath), gets + (fetchesAgain ? 1 : 0));
+    }
+
     // A fetch that fails gives no file, leaves the earlier file and its date as they were, and
     // the next request tries again.
     void failedFetchKeepsTheEarlierFile() {

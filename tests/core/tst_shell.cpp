@@ -1,8 +1,11 @@
 #include "core/console/consolemodel.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
+#include "support/drainqueues.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,7 +173,7 @@ private Q_SLOTS:
         QVERIFY2(result.error->startsWith(QStringLiteral("Unexpected error: ")), qPrintable(*result.error));
         QVERIFY(result.error->endsWith(QLatin1Char('.')));
         QVERIFY(result.error->size() > QStringLiteral("Unexpected error: .").size());
-        QTest::qWait(50);
+        QVERIFY(drainQueues());                // an echo would have been posted before runSync returned
         QCOMPARE(console.entries().size(), 0); // a failed start is not echoed
     }
 
@@ -179,7 +182,7 @@ private Q_SLOTS:
         setMainConsoleResolver([&console] { return &console; });
         Shell::create()->runSync({"echo", "hi"}, false, &console);
         Shell::create()->runSync({"echo", "hi"}, false, {});
-        QTest::qWait(50);
+        QVERIFY(drainQueues()); // an echo would have been posted before runSync returned
         QCOMPARE(console.entries().size(), 0);
         setMainConsoleResolver({});
     }
@@ -219,7 +222,8 @@ private Q_SLOTS:
         std::atomic<bool> done{false};
         Shell::create()->runAsync({"sh", "-c", "sleep 0.3; echo late"}, true, {},
                                   [&](const QString&, const std::optional<QString>&) { done = true; });
-        QTest::qWait(100); // the run has started: its console is the first
+        // The block that starts the run resolves its console: the first.
+        QCoreApplication::sendPostedEvents();
         current = &second;
         QTRY_VERIFY(done.load());
         QTRY_COMPARE(first.entries().size(), 1);
@@ -238,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(fallback.entries().first().command, QStringLiteral("main"));
         setMainConsoleResolver({});
         postConsoleError(QStringLiteral("nowhere"), std::nullopt, {}); // no main window: dropped
-        QTest::qWait(20);
+        QVERIFY(drainQueues());
     }
 
     void streamDeliversChunksAsTheyArrive() {
@@ -267,18 +271,26 @@ private Q_SLOTS:
 
     void releasedStreamStopsDelivering() {
         auto shell = Shell::create();
-        std::atomic<int> chunks{0};
-        shell->runStreaming(
-            {"sh", "-c", QStringLiteral("trap 'exit 0' TERM; while true; do echo tick; sleep 0.1; done")},
-            [&](const QString&, const std::optional<QString>&) { ++chunks; });
-        QTRY_VERIFY(chunks.load() > 0);
+        QMutex mutex;
+        QStringList chunks;
+        // Ended, the child writes once more before it exits: nothing of that may arrive, since
+        // it is written only after the Shell is gone.
+        shell->runStreaming({"sh", "-c",
+                             QStringLiteral("trap 'echo after; exit 0' TERM; while true; do echo tick; sleep "
+                                            "0.1; done")},
+                            [&](const QString& output, const std::optional<QString>&) {
+                                QMutexLocker lock(&mutex);
+                                chunks.append(output);
+                            });
+        QTRY_VERIFY([&] {
+            QMutexLocker lock(&mutex);
+            return !chunks.isEmpty();
+        }());
         QTRY_VERIFY(shell->isStreaming());
         shell.reset();
-        QTest::qWait(300);
-        const int atRelease = chunks.load();
-        QTest::qWait(500);
-        QCOMPARE(chunks.load(), atRelease);
         QVERIFY(DispatchQueue::shellQueue().waitForDone(5000)); // the child was ended, the worker freed
+        QMutexLocker lock(&mutex);
+        QVERIFY2(!chunks.join(QString()).contains("after"), qPrintable(chunks.join(QString())));
     }
 
     void secondStreamTerminatesTheFirst() {

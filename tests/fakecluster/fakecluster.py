@@ -434,6 +434,7 @@ class Store:
         self.lock = threading.RLock()
         self.changed = threading.Condition(self.lock)
         self.changes = collections.deque(maxlen=20000)  # (rv, type, resource key, object) for watches
+        self.seeded_at = None  # when the seed was made; none for a state loaded from its file
         if state_path and os.path.exists(state_path):
             with open(state_path, encoding="utf-8") as f:
                 self._load(json.load(f))
@@ -442,8 +443,10 @@ class Store:
 
     def reset(self, seed="default"):
         with self.lock:
+            # The seed's times lie back from this moment (seed.shift_text gives them).
+            self.seeded_at = seeds.seeding_time()
             # resourceVersions never go backwards, or open watches would miss what follows.
-            self._load({"items": seeds.build(seed), "resourceVersion": getattr(self, "rv", 1000)})
+            self._load({"items": seeds.build(seed, self.seeded_at), "resourceVersion": getattr(self, "rv", 1000)})
             self.save()
 
     def _load(self, state):

@@ -3,14 +3,54 @@
 The default seed covers every kind the desktop client lists, with the awkward
 cases real clusters produce: multi-container pods, a crash loop, a Pending pod
 without containerStatuses, finished jobs, fields that are simply absent, and one
-pod name used in two namespaces. All timestamps are fixed texts in the past so
-outputs are reproducible.
+pod name used in two namespaces.
+
+The time stamps are written below as they lie around SEED_PRESENT, and build()
+moves every one of them by the same amount, so that SEED_PRESENT becomes the
+moment of seeding: the newest objects are minutes old, the cluster itself some
+weeks. Outputs stay reproducible through shift_text(), which moves a written
+time stamp (or every one in a text) the same way.
 """
 
+import datetime
+import re
 import uuid
 
 NAMESPACES = ("default", "kube-system", "staging")
 _UID_NS = uuid.UUID("8b6f1f5e-2d5c-4a55-9a53-6f0f0c9d1e11")
+
+
+# The moment the written time stamps are seen from: ten minutes after the newest of them.
+SEED_PRESENT = datetime.datetime(2024, 3, 5, 16, 10, tzinfo=datetime.timezone.utc)
+_STAMP = re.compile(r"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})(\.\d+)?Z")
+
+
+def seeding_time(now=None):
+    """The moment a seed is made for: `now` (or the present), in whole seconds, in UTC."""
+    now = now or datetime.datetime.now(datetime.timezone.utc)
+    return now.astimezone(datetime.timezone.utc).replace(microsecond=0)
+
+
+def shift_text(text, seeded_at):
+    """`text` with each written time stamp moved as build() moves it for a seed made at `seeded_at`."""
+    offset = seeded_at - SEED_PRESENT
+
+    def moved(match):
+        written = datetime.datetime.strptime(match.group(1), "%Y-%m-%dT%H:%M:%S").replace(
+            tzinfo=datetime.timezone.utc)
+        return (written + offset).strftime("%Y-%m-%dT%H:%M:%S") + (match.group(2) or "") + "Z"
+
+    return _STAMP.sub(moved, text)
+
+
+def _shifted(value, seeded_at):
+    if isinstance(value, dict):
+        return {k: _shifted(v, seeded_at) for k, v in value.items()}
+    if isinstance(value, list):
+        return [_shifted(v, seeded_at) for v in value]
+    if isinstance(value, str) and _STAMP.fullmatch(value):
+        return shift_text(value, seeded_at)
+    return value
 
 
 def uid(kind, namespace, name):
@@ -462,21 +502,25 @@ def _many_pods(n):
             statuses[0]["state"] = {"waiting": {"reason": "CrashLoopBackOff"}}
         if i % 97 == 11:
             statuses, phase = None, "Pending"
-        created = "2024-03-%02dT%02d:%02d:00Z" % (1 + i % 28, i % 24, i % 60)
+        created = "2024-02-%02dT%02d:%02d:00Z" % (1 + i % 28, i % 24, i % 60)
         out.append(pod(name, "default", containers, statuses, phase=phase, created=created,
                        labels={"app": "bulk", "shard": str(i % 10)}, start=None if statuses is None else created,
                        node=None if statuses is None else "node-%d" % (i % 5)))
     return out
 
 
-def build(seed):
-    """Objects for a --seed value: "default", "none" (namespaces only) or "pods:N"."""
+def build(seed, seeded_at=None):
+    """Objects for a --seed value: "default", "none" (namespaces only) or "pods:N", with their
+    time stamps moved so that SEED_PRESENT is `seeded_at` (a seeding_time(); the present when none)."""
+    seeded_at = seeded_at or seeding_time()
     objects = [namespace("default", "2024-01-10T09:00:00Z"), namespace("kube-system", "2024-01-10T09:00:00Z"),
                namespace("staging", "2024-02-20T09:00:00Z")]
     if seed == "none":
-        return objects
-    if seed.startswith("pods:"):
-        return objects + _many_pods(int(seed.split(":", 1)[1]))
-    if seed != "default":
+        pass
+    elif seed.startswith("pods:"):
+        objects += _many_pods(int(seed.split(":", 1)[1]))
+    elif seed == "default":
+        objects += _pods() + _apps() + _network() + _batch() + _config() + _events() + _cluster()
+    else:
         raise ValueError("unknown seed %r (default, none or pods:N)" % seed)
-    return objects + _pods() + _apps() + _network() + _batch() + _config() + _events() + _cluster()
+    return _shifted(objects, seeded_at)

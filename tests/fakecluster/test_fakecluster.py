@@ -6,6 +6,7 @@ other classes check.
 """
 
 import base64
+import datetime
 import json
 import os
 import shutil
@@ -23,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import fakecluster  # noqa: E402
 import k8sproto  # noqa: E402
+import seed as seeds  # noqa: E402
 
 KUBECTL = shutil.which("kubectl") or "/usr/bin/kubectl"
 RECORDER = os.path.join(HERE, "kubectl-recorder")
@@ -166,6 +168,21 @@ class DiscoveryTest(ClusterTestCase):
 
 
 class ListingTest(ClusterTestCase):
+    def test_seed_times_lie_back_from_the_start(self):
+        # A living cluster: the newest objects minutes old, the oldest some weeks, none from the future.
+        now = datetime.datetime.now(datetime.timezone.utc)
+        ages = []
+        for obj in self.c.state()["items"]:
+            for stamp in (obj["metadata"]["creationTimestamp"], obj.get("status", {}).get("startTime")):
+                if stamp:
+                    ages.append(now - fakecluster.parse_time(stamp))
+        self.assertGreaterEqual(min(ages), datetime.timedelta(minutes=9))
+        self.assertLess(min(ages), datetime.timedelta(hours=1))
+        self.assertGreater(max(ages), datetime.timedelta(weeks=4))
+        self.assertLess(max(ages), datetime.timedelta(weeks=16))
+        self.assertEqual(seeds.shift_text("2024-03-05T16:10:00Z", self.c.server.store.seeded_at),
+                         self.c.server.store.seeded_at.strftime("%Y-%m-%dT%H:%M:%SZ"))
+
     def test_jsonpath_lists_the_seeded_pods_of_a_namespace(self):
         out = self.c.kubectl("get", "po", "-n", "default",
                              "-o=jsonpath={range .items[*]}{.metadata.name}{\"\\n\"}{end}").stdout
@@ -218,7 +235,10 @@ class ListingTest(ClusterTestCase):
         out = self.lines("get", "po")
         self.assertEqual(out[0].split(), ["NAME", "AGE"])
         self.assertEqual([line.split()[0] for line in out[1:]], self.c.names("Pod", "default"))
-        self.assertRegex(out[1].split()[1], r"^\d+y\d*d?$")  # fixed seed timestamps lie years back
+        # Seed times lie back from the start: the first pod, api-..., is some days old.
+        first = self.c.find("Pod", out[1].split()[0], "default")
+        self.assertEqual(out[1].split()[1], fakecluster.human_age(first["metadata"]["creationTimestamp"]))
+        self.assertRegex(out[1].split()[1], r"^\d+d\d*h?$")
         wide = self.lines("get", "po", "-A")
         self.assertEqual(wide[0].split(), ["NAMESPACE", "NAME", "AGE"])
         self.assertIn(["staging", "debug"], [line.split()[:2] for line in wide])
@@ -242,7 +262,8 @@ class TemplateFactsTest(ClusterTestCase):
     These are facts about kubectl, kept exact so a parser change on the client side
     can be checked against them: a JSONPath {range} without {end} runs its body once
     more after the last item with every field empty, and go-template fields that are
-    absent print <no value>.
+    absent print <no value>. Time stamps are written as in seed.py and moved as the
+    seed moves them.
     """
 
     CASES = [
@@ -311,7 +332,7 @@ class TemplateFactsTest(ClusterTestCase):
         for label, args, expected in self.CASES:
             with self.subTest(label):
                 p = self.c.kubectl(*args)
-                self.assertEqual(p.stdout, expected)
+                self.assertEqual(p.stdout, seeds.shift_text(expected, self.c.server.store.seeded_at))
                 self.assertEqual(p.stderr, "")
 
 
@@ -627,7 +648,7 @@ class LogsTest(ClusterTestCase):
         self.c.http("POST", "/_admin/logs", {"namespace": "default", "pod": self.POD, "container": "nginx",
                                              "lines": ["first", "second"]})
         self.assertEqual(self.lines("logs", self.POD, "-c", "nginx", "--tail=1", "--timestamps"),
-                         ["2024-03-01T08:00:03.000000000Z second"])
+                         [seeds.shift_text("2024-03-01T08:00:03.000000000Z second", self.c.server.store.seeded_at)])
 
     def test_all_containers_asks_once_per_container(self):
         # kubectl 1.32 keeps the per-container streams in a map, so their order varies from run to run.

@@ -1,6 +1,7 @@
 #include "platform/alerts.h"
 #include "platform/kubeconfigchooser.h"
 
+#include "support/drainqueues.h"
 #include "support/widgetlookup.h"
 #include <QApplication>
 #include <QFile>
@@ -91,9 +92,13 @@ private Q_SLOTS:
         called = false;
         showAlert(nullptr, QStringLiteral("m"), QStringLiteral("i"), QStringLiteral("OK"), std::nullopt,
                   nullptr, [&called](bool) { called = true; });
-        QTest::qWait(50);
+        QVERIFY(drainQueues());
         QVERIFY(!called);
-        QVERIFY(QApplication::topLevelWidgets().size() == 1); // nothing was shown
+        QWidgetList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                shown.append(widget);
+        QCOMPARE(shown, QWidgetList{&mainWindow}); // nothing was shown
         setMainWindowResolver({});
     }
 

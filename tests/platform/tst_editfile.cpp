@@ -1,5 +1,6 @@
 #include "core/process/dispatchqueue.h"
 #include "platform/editfile.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
@@ -27,8 +28,9 @@ QString readFile(const QString& path) {
 
 // An editor that kubectl can run without a person: a script that edits the file it is given
 // (its last argument) with sed, or leaves it as it is for an empty expression.
-QString writeEditor(const QString& folder, const QString& sedExpression) {
-    const QString path = folder + QStringLiteral("/editor.sh");
+QString writeEditor(const QString& folder, const QString& sedExpression,
+                    const QString& fileName = QStringLiteral("editor.sh")) {
+    const QString path = folder + QLatin1Char('/') + fileName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
@@ -91,8 +93,12 @@ private Q_SLOTS:
         QVERIFY(folder_.isValid());
         setKubectlExecutablePath(TestPaths::kubectl());
         setMainConsoleResolver([this] { return &console_; });
-        // kubectl prefers KUBE_EDITOR to EDITOR; the suite must see EDITOR alone at work.
-        qunsetenv("KUBE_EDITOR");
+        // kubectl prefers KUBE_EDITOR to EDITOR, and many of its users set it: the editor
+        // chosen in the preferences must win over it. This one would leave its mark.
+        const QString otherEditor =
+            writeEditor(folder_.path(), "s/LOG_LEVEL: .*/LOG_LEVEL: kube-editor/", "kube-editor.sh");
+        QVERIFY(!otherEditor.isEmpty());
+        qputenv("KUBE_EDITOR", otherEditor.toLocal8Bit());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
     }
     void cleanupTestCase() {
@@ -102,7 +108,8 @@ private Q_SLOTS:
     }
 
     // The real kubectl against the fake cluster, with an editor that changes the object or
-    // leaves it alone: the change reaches the cluster, and the console tells which happened.
+    // leaves it alone (and KUBE_EDITOR naming another): the chosen editor's change reaches the
+    // cluster, and the console tells which happened.
     void editWithTheRealKubectl_data() {
         QTest::addColumn<QString>("sedExpression");
         QTest::addColumn<bool>("saved");
@@ -194,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(alert->defaultButton()->text(), QStringLiteral("Open Preferences"));
         buttonTitled(alert, press)->click();
         QTRY_COMPARE(opened, preferencesOpened ? 1 : 0);
-        QTest::qWait(50);
+        QVERIFY(drainQueues());
         QCOMPARE(opened, preferencesOpened ? 1 : 0);
         QCOMPARE(spy.size(), 0);
         QVERIFY(!QFile::exists(log)); // kubectl never ran
@@ -238,6 +245,7 @@ private Q_SLOTS:
                  QVariantList({"edit", "-n", "default", "pod", "web-1", "-o", "yaml"}));
         const QJsonObject env = run.value("env").toObject();
         QCOMPARE(env.value("EDITOR").toString(), QStringLiteral("bbedit -w --new-window"));
+        QVERIFY2(!env.contains("KUBE_EDITOR"), qPrintable(env.value("KUBE_EDITOR").toString()));
         QCOMPARE(env.value("KUBECONFIG").toString(), expectedKubeconfig);
         QCOMPARE(env.value("PATH").toString(), qEnvironmentVariable("PATH"));
         QVERIFY(env.value("PATH").toString() != Shell::fixedPath());
@@ -314,7 +322,7 @@ private Q_SLOTS:
                  qPrintable(*result.error));
         QVERIFY(result.error->size() > QStringLiteral("Unexpected error: .").size());
         QTRY_COMPARE(spy.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(drainQueues()); // every entry of the run was posted before runSync returned
         QCOMPARE(spy.size(), 1);
         QCOMPARE(entriesOf(spy).at(0).command, QStringLiteral("kubectl edit -n default pod web-1 -o yaml"));
     }

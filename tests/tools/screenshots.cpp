@@ -1,15 +1,18 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
-// them under Xvfb: screenshots <what> <file.png>, <what> being console, mainwindow or podtoggles
-// (the main window with two containers chosen in the pod table).
+// them under Xvfb: screenshots <what> <file.png>, <what> being console, mainwindow, logs or
+// podtoggles (the main window with two containers chosen in the pod table).
 #include "app/appdelegate.h"
+#include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/containerbuttondelegate.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/primarycontentcontroller.h"
+#include "ui/window/sidebarcontroller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -42,14 +46,24 @@ QWidget* consolePane() {
     console->refreshScriptsRunning();
     return view;
 }
-// A main window with two tabs on the kubeconfig named by MARROWVANE_SHOT_KUBECONFIG.
+// A main window with two tabs on the kubeconfig named by MARROWVANE_SHOT_KUBECONFIG, showing
+// the sidebar entry named by MARROWVANE_SHOT_SIDEBAR (the pods when none is named).
 QWidget* mainWindow(AppDelegate& delegate) {
     const QString config = qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG");
     MainWindowGroup* group = delegate.newDocument();
     MainWindowController* first = group->currentController();
     first->kubeConfigPath = config;
-    first->addTab(config, QStringLiteral("Staging"));
+    MainWindowController* second = first->addTab(config, QStringLiteral("Staging"));
     group->resize(1100, 650);
+    const QString entry = qEnvironmentVariable("MARROWVANE_SHOT_SIDEBAR");
+    if (!entry.isEmpty())
+        for (MainWindowController* tab : {first, second})
+            if (auto* sidebar = tab->findChild<SidebarController*>()) {
+                const QList<QTreeWidgetItem*> rows =
+                    sidebar->sidebarOutlineView()->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive);
+                if (!rows.isEmpty())
+                    sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
+            }
     return group;
 }
 
@@ -83,12 +97,26 @@ void clickFirstToggles(QWidget* window, const QStringList& pods) {
         }
     }
 }
+
+// A logs window following three containers of the fake cluster's seed, on the kubeconfig named
+// by MARROWVANE_SHOT_KUBECONFIG.
+QWidget* logsWindow() {
+    const QString pod = QStringLiteral("web-7d4b9c8f6-abcde");
+    CombinedLogsViewController* window =
+        openCombinedLogsWindow(qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG"), QStringLiteral("fake-one"),
+                               QStringLiteral("default"),
+                               {{pod, QStringLiteral("nginx")},
+                                {pod, QStringLiteral("log-shipper")},
+                                {QStringLiteral("debug"), QStringLiteral("shell")}});
+    window->resize(900, 420);
+    return window;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: screenshots console|... FILE.png\n");
+        std::fprintf(stderr, "usage: screenshots console|mainwindow|logs FILE.png\n");
         return 2;
     }
     const QString what = QString::fromLocal8Bit(argv[1]);
@@ -101,6 +129,10 @@ int main(int argc, char* argv[]) {
     int wait = 500;
     if (what == QLatin1String("console"))
         widget = consolePane();
+    if (what == QLatin1String("logs")) {
+        widget = logsWindow();
+        wait = 4000;
+    }
     if (what == QLatin1String("mainwindow") || what == QLatin1String("podtoggles")) {
         widget = mainWindow(delegate);
         wait = 4000;
@@ -118,7 +150,11 @@ int main(int argc, char* argv[]) {
     widget->show();
     QTimer::singleShot(wait, [widget, file] {
         const bool saved = widget->grab().save(file);
+        widget->close(); // a logs window ends its streams
         QApplication::exit(saved ? 0 : 1);
     });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The stream workers see their children end only while the application object exists.
+    DispatchQueue::shellQueue().waitForDone(10000);
+    return status;
 }

@@ -1,5 +1,6 @@
 #include "core/kubectl/kubectl.h"
 #include "core/process/dispatchqueue.h"
+#include "support/drainqueues.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/style/palette.h"
@@ -160,7 +161,7 @@ private Q_SLOTS:
             other->setFocus();
         QTRY_COMPARE(field->text(), QString());
         if (argv.isEmpty()) {
-            QTest::qWait(300);
+            QVERIFY(drainQueues()); // a run would have been started by now
             QCOMPARE(recordedRuns(log).size(), 0);
             QCOMPARE(view->console()->entries().size(), 0);
         } else {

@@ -1,6 +1,7 @@
 #include "ui/tables/destinationview.h"
 #include "ui/tables/dropoverlayview.h"
 
+#include "support/drainqueues.h"
 #include "support/widgetlookup.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(buttonTitled(alert, "Cancel"));
         QVERIFY(w.created.isEmpty()); // nothing before the answer
         buttonTitled(alert, press)->click();
-        QTest::qWait(20);
+        QVERIFY(drainQueues());
         if (created.isEmpty())
             QVERIFY(w.created.isEmpty());
         else
@@ -181,7 +182,7 @@ private Q_SLOTS:
         const auto mime = dragOf({"a.yaml"});
         QVERIFY(w.enter(mime.get()));
         w.drop(mime.get());
-        QTest::qWait(20);
+        QVERIFY(drainQueues());
         QVERIFY(!w.alert());
         QCOMPARE(w.overlays(), 0);
     }

@@ -4,6 +4,7 @@
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
+#include "support/drainqueues.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/tables/podcontroller.h"
@@ -252,7 +253,7 @@ private Q_SLOTS:
             if (candidate->text() == button)
                 candidate->click();
         if (calls.isEmpty()) {
-            QTest::qWait(300);
+            QVERIFY(drainQueues()); // a delete would have been started by now
             QCOMPARE(recordedArguments(log), calls);
             return;
         }

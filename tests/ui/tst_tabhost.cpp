@@ -2,6 +2,7 @@
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
 #include "core/tables/resourcetablemodel.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
@@ -13,18 +14,66 @@
 #include "ui/window/primarycontentcontroller.h"
 #include "ui/window/sidebarcontroller.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHash>
+#include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
+void writeConfigMap(const QString& path, const QString& name) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: %1\ndata:\n  a: b\n")
+                   .arg(name)
+                   .toUtf8());
+}
+
+// How many creates of config maps in `default` the fake cluster has been asked for.
+int configMapCreates(const FakeCluster& cluster) {
+    QFile log(cluster.requestLogPath());
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QJsonObject request = QJsonDocument::fromJson(line).object();
+        if (request.value("method").toString() == QLatin1String("POST") &&
+            request.value("path").toString() == QLatin1String("/api/v1/namespaces/default/configmaps"))
+            ++count;
+    }
+    return count;
+}
+
+// The names the create dialog's list shows, in its order.
+QStringList listed(QFileDialog* dialog) {
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList shown;
+    if (!list)
+        return shown;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        shown.append(list->model()->index(row, 0, root).data().toString());
+    shown.sort();
+    return shown;
+}
+
 QStringList names(SharedContentViewController* table) {
     QStringList list;
     for (const KubeTableItemPtr& item : table->controller().tableItems())
@@ -59,6 +108,7 @@ private:
     AppDelegate* delegate_ = nullptr;
     MainWindowController* page_ = nullptr;
     QTemporaryDir dir_;
+    int dialogCases_ = 0;
 
     PrimaryContentController* host() const {
         return page_->kubeSplitViewController()->primaryContentController();
@@ -68,6 +118,14 @@ private:
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
             lines << entry.command + "\n" + entry.response;
         return lines.join('\n');
+    }
+    // The create commands the window's console has echoed, in order.
+    QStringList echoedCreates() const {
+        QStringList commands;
+        for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
+            if (entry.command.startsWith(QLatin1String("kubectl create ")))
+                commands.append(entry.command);
+        return commands;
     }
 
 private Q_SLOTS:
@@ -245,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(host()->currentWidget(), host()->serviceAccountItem);
         // Listed once, without echo.
         QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 20000);
-        QTest::qWait(200);
+        QVERIFY(drainQueues()); // a second listing would have started by now
         QCOMPARE(loading.size(), 2);
         QCOMPARE(int(page_->windowConsoleController()->console()->entries().size()), entriesBefore);
 
@@ -290,6 +348,140 @@ private Q_SLOTS:
             consoleText().contains("kubectl get configmaps --context=fake-one -ndefault"), 20000);
     }
 
+    // The real dialog, driven as a user would: clicks in its list, keys into its file-name field,
+    // its Open button. Each step is "select NAME" (a Ctrl-click on the entry), "type TEXT" (in place
+    // of what the file-name field holds), "return" (Return in that field), "return in list"
+    // (Return in the list), "open" (a click on Open), "in FOLDER" (the dialog shows that folder and is still
+    // open), "listed A,B" (its list shows exactly those entries) or "refused NAME" (Return in the field is
+    // answered with a warning that names the file, and the dialog stays). Every case ends in one create of
+    // exactly `chosen`, each file of it created once.
+    void createFromTheDialog_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("created");
+        QTest::newRow("two files picked in the list")
+            << QStringList{"listed a.yaml,b.yaml,sub", "select a.yaml", "select b.yaml", "open"}
+            << QStringList{"a.yaml", "b.yaml"} << QStringList{"a", "b"};
+        QTest::newRow("a folder picked in the list")
+            << QStringList{"select sub", "open"} << QStringList{"sub"} << QStringList{"c"};
+        QTest::newRow("a file name typed")
+            << QStringList{"type b.yaml", "return"} << QStringList{"b.yaml"} << QStringList{"b"};
+        QTest::newRow("a folder name typed enters it")
+            << QStringList{"type sub", "return", "in sub", "listed c.yaml", "select c.yaml", "open"}
+            << QStringList{"sub/c.yaml"} << QStringList{"c"};
+        QTest::newRow("Return on a folder in the list enters it")
+            << QStringList{"select sub", "return in list", "in sub", "select c.yaml", "return in list"}
+            << QStringList{"sub/c.yaml"} << QStringList{"c"};
+        QTest::newRow("a folder path typed enters it")
+            << QStringList{"type @/sub", "return", "in sub", "type c.yaml", "return"}
+            << QStringList{"sub/c.yaml"} << QStringList{"c"};
+        QTest::newRow("a typed name of another extension is refused")
+            << QStringList{"type B.YAML", "refused B.YAML", "in .", "type a.yaml", "return"}
+            << QStringList{"a.yaml"} << QStringList{"a"};
+    }
+    void createFromTheDialog() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, created);
+        // A folder per case, so that every case creates objects of its own.
+        const QString tag = QStringLiteral("dialog%1").arg(++dialogCases_);
+        const QString folder = dir_.filePath(tag);
+        QVERIFY(QDir(folder).mkpath("sub"));
+        writeConfigMap(folder + "/a.yaml", tag + "-a");
+        writeConfigMap(folder + "/b.yaml", tag + "-b");
+        writeConfigMap(folder + "/sub/c.yaml", tag + "-c");
+        writeConfigMap(folder + "/B.YAML", tag + "-upper"); // only ".yaml" can be created
+        writeConfigMap(folder + "/notes.yml", tag + "-yml");
+        host()->showSidebarResource("config maps");
+        const int createsBefore = configMapCreates(cluster_);
+        const qsizetype createsEchoed = echoedCreates().size();
+
+        bool drove = false;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+            const QPointer<QFileDialog> open(dialog);
+            // Wherever a failed check leaves the dialog, it is closed, so the run goes on.
+            const auto closeLeftOpen = qScopeGuard([open] {
+                if (open && open->isVisible())
+                    open->reject();
+            });
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Select a .yaml file(s) to create resources."));
+            dialog->setDirectory(folder);
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            QVERIFY(list && field && buttons);
+            for (const QString& step : std::as_const(steps)) {
+                const QString word = step.section(' ', 0, 0);
+                QString argument = step.section(' ', 1);
+                argument.replace('@', folder);
+                if (word == QLatin1String("listed")) {
+                    QTRY_COMPARE(listed(dialog), argument.split(','));
+                } else if (word == QLatin1String("select")) {
+                    auto* model = qobject_cast<QFileSystemModel*>(list->model());
+                    QVERIFY(model);
+                    const QModelIndex index = model->index(dialog->directory().filePath(argument));
+                    QVERIFY2(index.isValid(), qPrintable(argument));
+                    QTRY_VERIFY(list->visualRect(index).isValid());
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      list->visualRect(index).center());
+                } else if (word == QLatin1String("type")) {
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier); // typing replaces it
+                    QTest::keyClicks(field, argument);
+                } else if (step == QLatin1String("return in list")) {
+                    QTest::keyClick(list, Qt::Key_Return);
+                } else if (word == QLatin1String("return") || word == QLatin1String("refused")) {
+                    // The warning, when one comes, is answered from within its own event loop;
+                    // the watch ends with this step.
+                    QString warning;
+                    QTimer answer;
+                    answer.setInterval(10);
+                    QObject::connect(&answer, &QTimer::timeout, [&] {
+                        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                            warning = box->text();
+                            box->accept();
+                        }
+                    });
+                    answer.start();
+                    // With the completion list open, keys go to it first, as they do for a user.
+                    QWidget* popup = QApplication::activePopupWidget();
+                    QTest::keyClick(popup ? popup : field, Qt::Key_Return);
+                    if (word == QLatin1String("refused"))
+                        QVERIFY2(warning.contains('"' + argument + '"'), qPrintable(warning));
+                    else
+                        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+                } else if (word == QLatin1String("open")) {
+                    QPushButton* openButton = buttons->button(QDialogButtonBox::Open);
+                    QVERIFY(openButton && openButton->isEnabled());
+                    QTest::mouseClick(openButton, Qt::LeftButton);
+                } else if (word == QLatin1String("in")) {
+                    QVERIFY2(open && open->isVisible(), qPrintable(step));
+                    QCOMPARE(dialog->directory().absolutePath(),
+                             QDir::cleanPath(QDir(folder).filePath(argument)));
+                } else {
+                    QFAIL(qPrintable("unknown step " + step));
+                }
+            }
+            QVERIFY(!open || !open->isVisible());
+            drove = true;
+        });
+        host()->createFromFileDialog();
+        QVERIFY(drove);
+
+        QStringList paths;
+        for (const QString& path : std::as_const(chosen))
+            paths.append(folder + '/' + path);
+        QTRY_COMPARE_WITH_TIMEOUT(echoedCreates().size(), createsEchoed + 1, 20000);
+        QCOMPARE(echoedCreates().constLast(),
+                 "kubectl create --context fake-one -n default -R -f " + paths.join(','));
+        for (const QString& name : std::as_const(created))
+            QVERIFY2(cluster_.object("ConfigMap", tag + '-' + name).has_value(), qPrintable(name));
+        QCOMPARE(configMapCreates(cluster_) - createsBefore, int(created.size()));
+        QVERIFY(!consoleText().contains("AlreadyExists"));
+    }
+
     void editThroughThePreferredEditor() {
         // A "code" launcher that edits non-interactively, as the real one would after a save.
         const QString bin = dir_.filePath("bin");
@@ -301,7 +493,8 @@ private Q_SLOTS:
         launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toLocal8Bit() + ":" + path);
-        qunsetenv("KUBE_EDITOR");
+        // kubectl would prefer an editor of the user's own to the chosen one.
+        qputenv("KUBE_EDITOR", "false");
         Preferences::setPreferredEditor(QStringLiteral("Visual Studio Code"));
 
         host()->showSidebarResource("config maps");
@@ -323,7 +516,65 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
         QVERIFY(consoleText().contains("kubectl edit -n default configmap created-one -o yaml"));
         qputenv("PATH", path);
+        qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);
+    }
+
+    // Each column is as wide as its content once the table has filled, the last one taking what
+    // is left; a width the user sets by dragging a column's edge stays through later listings.
+    void columnsFitTheirContent() {
+        host()->showSidebarResource("endpoints");
+        auto* table = host()->contentController("endpoint");
+        QTableView* view = table->tableView();
+        QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("web") && names(table).contains("kubernetes"), 20000);
+        QHeaderView* header = view->horizontalHeader();
+        QAbstractItemModel* model = view->model();
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const auto contentWidth = [&](int column) {
+            int widest =
+                header->fontMetrics().horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+            for (int row = 0; row < model->rowCount(); ++row)
+                widest = std::max(widest, view->fontMetrics().horizontalAdvance(
+                                              model->index(row, column).data().toString()));
+            return widest + margin;
+        };
+        int contents = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            QVERIFY2(header->sectionSize(column) >= contentWidth(column),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(model->headerData(column, Qt::Horizontal).toString())
+                                    .arg(header->sectionSize(column))
+                                    .arg(contentWidth(column))));
+            contents += contentWidth(column);
+        }
+        // The content fits this window: the last column fills the rest of it and no more.
+        QVERIFY(contents < view->viewport()->width());
+        QCOMPARE(header->length(), view->viewport()->width());
+        const int last = header->count() - 1;
+        QVERIFY(header->sectionSize(last) < view->viewport()->width() / 3);
+
+        // The user widens the second column by its right edge.
+        const int before = header->sectionSize(1);
+        const QPoint edge(header->sectionViewportPosition(1) + before - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(edge + QPoint(60, 0)),
+                         header->viewport()->mapToGlobal(QPointF(edge + QPoint(60, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &drag);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        QCOMPARE(header->sectionSize(1), before + 60);
+        const int first = header->sectionSize(0);
+
+        // A listing, and an emptied table that fills again, keep it; the others fit again.
+        QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
+        table->reloadContent();
+        QVERIFY(merged.wait(20000));
+        QCOMPARE(header->sectionSize(1), before + 60);
+        table->resetContent(false);
+        QVERIFY(table->controller().tableItems().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("web"), 20000);
+        QCOMPARE(header->sectionSize(1), before + 60);
+        QCOMPARE(header->sectionSize(0), first);
     }
 
     void quickLookOfTheSelection() {

@@ -2,6 +2,7 @@
 #include "core/kubectl/appstate.h"
 #include "core/settings/preferences.h"
 #include "core/settings/windowstate.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
@@ -10,13 +11,16 @@
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWheelEvent>
 
 namespace {
 QStringList items(QComboBox* popup) {
@@ -30,6 +34,20 @@ QStringList items(QComboBox* popup) {
 QString readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The namespace that the kubeconfig file sets for a context, as kubectl reads it.
+QString contextNamespace(const QString& config, const QString& context) {
+    QProcess kubectl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KUBECONFIG"), config);
+    kubectl.setProcessEnvironment(environment);
+    kubectl.start(TestPaths::kubectl(),
+                  {"config", "view", "-o",
+                   QStringLiteral("jsonpath={.contexts[?(@.name==\"%1\")].context.namespace}").arg(context)});
+    if (!kubectl.waitForFinished(20000))
+        return QStringLiteral("(kubectl did not answer)");
+    return QString::fromUtf8(kubectl.readAllStandardOutput()).trimmed();
 }
 
 // A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
@@ -74,7 +92,9 @@ private Q_SLOTS:
     void cleanup() {
         for (QWidget* widget : QApplication::topLevelWidgets())
             widget->close();
-        QTest::qWait(50);
+        // The closed windows' commands end here, not in the middle of the next case.
+        QVERIFY(drainQueues());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void titles_data() {
@@ -109,6 +129,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("entries");
         QTest::newRow("map of text") << QVariant(QVariantMap{{"a", "x"}, {"b", "y"}}) << 2;
+        QTest::newRow("every namespace is forgotten")
+            << QVariant(QVariantMap{{"a", "x"}, {"b", "All Namespaces"}}) << 1;
         QTest::newRow("a value that is not text") << QVariant(QVariantMap{{"a", "x"}, {"b", 3}}) << 0;
         QTest::newRow("not a map") << QVariant(QStringLiteral("a=x")) << 0;
         QTest::newRow("absent") << QVariant() << 0;
@@ -128,6 +150,8 @@ private Q_SLOTS:
                                                 << "default";
         QTest::newRow("nothing remembered") << ""
                                             << "default";
+        QTest::newRow("every namespace remembered") << "All Namespaces"
+                                                    << "default";
     }
     void windowListsContextsAndNamespaces() {
         QFETCH(QString, remembered);
@@ -146,8 +170,9 @@ private Q_SLOTS:
         QCOMPARE(items(page->contextPopupButton()), (QStringList{"fake-one", "fake-two"}));
         QCOMPARE(page->contextPopupButton()->currentText(), QStringLiteral("fake-one"));
         QVERIFY(page->contextPopupButton()->isEnabled());
-        QCOMPARE(items(page->namespacesPopupButton()),
-                 (QStringList{"default", "kube-system", "staging", "All Namespaces"}));
+        // Exactly the listed names: no entry for every namespace.
+        QCOMPARE(items(page->namespacesPopupButton()), (QStringList{"default", "kube-system", "staging"}));
+        QCOMPARE(page->namespacesPopupButton()->count(), 3);
         QCOMPARE(page->namespacesPopupButton()->currentText(), chosen);
         QCOMPARE(page->windowTitle(), "prod : " + chosen);
         QCOMPARE(page->group()->windowTitle(), "prod : " + chosen);
@@ -173,7 +198,7 @@ private Q_SLOTS:
         // The context already current only writes "lastContext".
         split->selectContext("fake-one");
         QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
-        QTest::qWait(200);
+        QVERIFY(drainQueues());
         QCOMPARE(resets.size(), 1);
 
         // Another context: kubectl switches first, then the namespaces are listed again.
@@ -183,6 +208,138 @@ private Q_SLOTS:
         QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
         QCOMPARE(page->windowTitle(), config + " : default");
         QCOMPARE(page->tabTitle(), QStringLiteral("default"));
+    }
+
+    // Over a closed pop-up a wheel notch does nothing and a key that would step the choice opens
+    // the list instead: the choice, the window's context and namespace, the remembered context
+    // and kubectl's configuration all stay as they were, and no table is reloaded.
+    void closedPopupChoosesNothing_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("opensList");
+        for (const QString popup : {"context", "namespace"}) {
+            const auto row = [&popup](const char* act, bool opens) {
+                QTest::addRow("%s, %s", qPrintable(popup), act) << popup << QString(act) << opens;
+            };
+            row("wheel down", false);
+            row("wheel up", false);
+            row("Down", true);
+            row("Up", true);
+            row("PageDown", true);
+            row("End", true);
+            row("keypad Down", true);
+        }
+        QTest::newRow("namespace, letter") << "namespace"
+                                           << "s" << true;
+    }
+    void closedPopupChoosesNothing() {
+        QFETCH(QString, popup);
+        QFETCH(QString, act);
+        QFETCH(bool, opensList);
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        const QString config = copyKubeconfig(
+            cluster_, "closed-" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-"));
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QComboBox* combo = popup == "context" ? page->contextPopupButton() : page->namespacesPopupButton();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->namespacesPopupButton()->isEnabled() && page->namespacesPopupButton()->count() == 3, 20000);
+        QCOMPARE(split->currentNamespace, QStringLiteral("default"));
+        QVERIFY(drainQueues());
+        // Shown: an item from which the act would step to another one.
+        const bool upward = act == "wheel up" || act == "Up";
+        combo->setCurrentIndex(popup == "namespace" || upward ? 1 : 0);
+        const QString shown = combo->currentText();
+        const QString before = readFile(config);
+        Preferences::setValue(SettingsKeys::lastContext, QStringLiteral("untouched"));
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+        QSignalSpy activated(combo, &QComboBox::activated);
+
+        if (act.startsWith("wheel")) {
+            const QPoint at = combo->rect().center();
+            const int delta = act == "wheel down" ? -120 : 120;
+            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+        } else if (act == "keypad Down") {
+            QTest::keyClick(combo, Qt::Key_Down, Qt::KeypadModifier);
+        } else if (act.size() == 1) {
+            QTest::keyClicks(combo, act);
+        } else {
+            const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},
+                                              {"Up", Qt::Key_Up},
+                                              {"PageDown", Qt::Key_PageDown},
+                                              {"End", Qt::Key_End}};
+            QTest::keyClick(combo, keys.value(act));
+        }
+        QCOMPARE(combo->view()->isVisible(), opensList);
+        QCOMPARE(combo->currentText(), shown);
+        QCOMPARE(activated.size(), 0);
+        QCOMPARE(split->currentContext, QStringLiteral("fake-one"));
+        QCOMPARE(split->currentNamespace, QStringLiteral("default"));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("untouched"));
+        // Nothing was started that could still switch kubectl.
+        QVERIFY(drainQueues());
+        QCOMPARE(readFile(config), before);
+        QCOMPARE(resets.size(), 0);
+        combo->hidePopup();
+    }
+
+    // A pick from the opened list chooses: with the mouse (open the pop-up, move to an item,
+    // click it) or with keys (a key opens the list, Down moves in it, Return picks).
+    void pickFromTheOpenedListChooses_data() {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("withMouse");
+        QTest::newRow("context, mouse") << "context" << true;
+        QTest::newRow("context, keys") << "context" << false;
+        QTest::newRow("namespace, mouse") << "namespace" << true;
+        QTest::newRow("namespace, keys") << "namespace" << false;
+    }
+    void pickFromTheOpenedListChooses() {
+        QFETCH(QString, popup);
+        QFETCH(bool, withMouse);
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        const QString config = copyKubeconfig(
+            cluster_, "pick-" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-"));
+        MainWindowController* page = openWindow(config);
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QComboBox* combo = popup == "context" ? page->contextPopupButton() : page->namespacesPopupButton();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->namespacesPopupButton()->isEnabled() && page->namespacesPopupButton()->count() == 3, 20000);
+        QVERIFY(drainQueues());
+        QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
+
+        QAbstractItemView* list = combo->view();
+        if (withMouse) {
+            QTest::mouseClick(combo, Qt::LeftButton);
+            QTRY_VERIFY(list->isVisible());
+            const QPoint item = list->visualRect(list->model()->index(1, 0)).center();
+            QTest::mouseMove(list->viewport(), item - QPoint(0, 12));
+            QTest::mouseMove(list->viewport(), item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+        } else {
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTRY_VERIFY(list->isVisible());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QTRY_VERIFY(!list->isVisible());
+        if (popup == "context") {
+            QCOMPARE(combo->currentText(), QStringLiteral("fake-two"));
+            QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
+            QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-two"));
+            QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("current-context: fake-two"), 20000);
+            // The namespaces of the new context are listed and chosen again.
+            QTRY_COMPARE_WITH_TIMEOUT(resets.size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-two"), QStringLiteral("default"), 20000);
+        } else {
+            QCOMPARE(combo->currentText(), QStringLiteral("kube-system"));
+            QCOMPARE(split->currentNamespace, QStringLiteral("kube-system"));
+            QCOMPARE(resets.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"),
+                                      20000);
+        }
     }
 
     void currentContextNotListed() {
@@ -212,42 +369,53 @@ private Q_SLOTS:
         QCOMPARE(split->currentNamespace, QString());
         QCOMPARE(page->namespacesPopupButton()->count(), 0);
         QVERIFY(page->namespacesPopupButton()->isEnabled());
-        bool sawMessage = false;
-        QTRY_VERIFY(!page->windowConsoleController()->console()->entries().isEmpty());
-        QTest::qWait(100);
-        const QString text = page->windowConsoleController()->consoleTextView()->toPlainText();
-        sawMessage =
-            text.contains("No namespaces could be found.  Please ensure you have a valid connection to the "
-                          "server and then select the menu item `Cluster: Reload Namespace`.");
-        QVERIFY2(sawMessage, qPrintable(text));
+        const QString message =
+            QStringLiteral("No namespaces could be found.  Please ensure you have a valid connection to the "
+                           "server and then select the menu item `Cluster: Reload Namespace`.");
+        QTextBrowser* text = page->windowConsoleController()->consoleTextView();
+        QTRY_VERIFY2(text->toPlainText().contains(message), qPrintable(text->toPlainText()));
     }
 
+    // Two windows on different contexts and namespaces of one kubeconfig: becoming the main
+    // window switches kubectl's context, then its namespace, back and forth; once in step,
+    // nothing runs. Each step waits for its own write to be in the file, or, where the file holds
+    // that value already, for the command's completion.
     void becomingMainSwitchesKubectl() {
         const QString config = copyKubeconfig(cluster_, "shared");
+        Preferences::setValue(SettingsKeys::lastNamespaces, QVariantMap{{"fake-one", "kube-system"}});
         MainWindowController* one = openWindow(config);
-        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"), 20000);
+        Preferences::setValue(SettingsKeys::lastNamespaces,
+                              QVariantMap{{"fake-one", "default"}, {"fake-two", "staging"}});
         MainWindowController* two = openWindow(config);
         KubeSplitViewController* second = two->kubeSplitViewController();
-        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("default"), 20000);
+
+        // The second window's own switch: the context, then its remembered namespace.
         second->selectContext("fake-two");
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
-        QTest::qWait(300); // let the namespace listing of the second window settle
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-two"), QStringLiteral("staging"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-two"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-two"));
+        QTRY_COMPARE(AppState::shared().appNamespace, QStringLiteral("staging"));
 
         one->windowDidBecomeMain();
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-one"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-one"));
+        QTRY_COMPARE_WITH_TIMEOUT(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-one"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-one"));
+        QTRY_COMPARE(AppState::shared().appNamespace, QStringLiteral("kube-system"));
+
         two->windowDidBecomeMain();
-        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appContext, QStringLiteral("fake-two"), 20000);
-        QTRY_VERIFY(readFile(config).contains("current-context: fake-two"));
-        QTRY_COMPARE(AppState::shared().appNamespace, second->currentNamespace);
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appNamespace, QStringLiteral("staging"), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-two"));
+        QCOMPARE(AppState::shared().appContext, QStringLiteral("fake-two"));
+        QCOMPARE(contextNamespace(config, "fake-two"), QStringLiteral("staging"));
 
         // Once in step, becoming main again runs nothing.
+        QVERIFY(drainQueues());
         const QString before = readFile(config);
         const QDateTime modified = QFileInfo(config).lastModified();
         two->windowDidBecomeMain();
-        QTest::qWait(500);
+        QVERIFY(drainQueues());
         QCOMPARE(readFile(config), before);
         QCOMPARE(QFileInfo(config).lastModified(), modified);
     }
@@ -255,7 +423,7 @@ private Q_SLOTS:
     void frameIsSavedAndRestored() {
         MainWindowGroup* first = delegate_->newDocument();
         first->setGeometry(QRect(40, 50, 820, 530));
-        QTest::qWait(20);
+        QTRY_COMPARE(first->geometry(), QRect(40, 50, 820, 530)); // the window has taken the frame
         const QRect saved = first->geometry();
         first->close();
         QCOMPARE(Preferences::value(SettingsKeys::frame).toRect(), saved);

@@ -99,19 +99,20 @@ ConsoleModel* mainWindowConsole() {
     return resolver ? resolver() : nullptr;
 }
 
-void showConsoleEntry(ConsoleRef console, const QString& command, const QString& response,
+void showConsoleEntry(const ConsoleRef& console, const QString& command, const QString& response,
                       const std::optional<ConsoleError>& error) {
     ConsoleModel* target = console ? console.data() : mainWindowConsole();
     if (target)
         target->addEntry(command, response, error);
 }
 
-void showConsoleError(ConsoleRef console, const QString& command, const std::optional<ConsoleError>& error) {
+void showConsoleError(const ConsoleRef& console, const QString& command,
+                      const std::optional<ConsoleError>& error) {
     showConsoleEntry(console, command, QString(), error);
 }
 
 void postConsoleEntry(const QString& command, const QString& response,
-                      const std::optional<ConsoleError>& error, ConsoleRef console) {
+                      const std::optional<ConsoleError>& error, const ConsoleRef& console) {
     // A console that was named but is gone by now must not fall back to the main window's.
     const bool named = !console.isNull();
     dispatchMainAsync([console, named, command, response, error] {
@@ -121,7 +122,8 @@ void postConsoleEntry(const QString& command, const QString& response,
     });
 }
 
-void postConsoleError(const QString& command, const std::optional<ConsoleError>& error, ConsoleRef console) {
+void postConsoleError(const QString& command, const std::optional<ConsoleError>& error,
+                      const ConsoleRef& console) {
     const bool named = !console.isNull();
     dispatchMainAsync([console, named, command, error] {
         if (named && !console)

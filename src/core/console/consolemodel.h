@@ -66,14 +66,16 @@ ConsoleModel* mainWindowConsole();
 
 // Callable from any thread; the entry reaches its console in a main-queue block.
 void postConsoleEntry(const QString& command, const QString& response,
-                      const std::optional<ConsoleError>& error, ConsoleRef console);
-void postConsoleError(const QString& command, const std::optional<ConsoleError>& error, ConsoleRef console);
+                      const std::optional<ConsoleError>& error, const ConsoleRef& console);
+void postConsoleError(const QString& command, const std::optional<ConsoleError>& error,
+                      const ConsoleRef& console);
 
 // Main thread only. A console given as none means the main window's; with none there either
 // the entry is dropped without a trace.
-void showConsoleEntry(ConsoleRef console, const QString& command, const QString& response,
+void showConsoleEntry(const ConsoleRef& console, const QString& command, const QString& response,
                       const std::optional<ConsoleError>& error);
-void showConsoleError(ConsoleRef console, const QString& command, const std::optional<ConsoleError>& error);
+void showConsoleError(const ConsoleRef& console, const QString& command,
+                      const std::optional<ConsoleError>& error);
 
 Q_DECLARE_METATYPE(ConsoleEntry)
 Q_DECLARE_METATYPE(std::optional<ConsoleError>)

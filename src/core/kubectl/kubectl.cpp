@@ -35,7 +35,7 @@ std::optional<KubeCtl::Contexts> KubeCtl::parseContexts(const QString& output) {
     return Contexts{splitSkippingEmpty(pieces.at(1), QLatin1Char('\t')), pieces.first()};
 }
 
-void KubeCtl::getContexts(std::function<void(const QStringList&, const QString&)> completion) {
+void KubeCtl::getContexts(const std::function<void(const QStringList&, const QString&)>& completion) {
     std::shared_ptr<Shell> shell = makeShell();
     const ConsoleRef console(mainWindowConsole());
     shell->runAsync(
@@ -63,7 +63,7 @@ void KubeCtl::getContexts(std::function<void(const QStringList&, const QString&)
         });
 }
 
-void KubeCtl::getNamespaces(std::function<void(const QStringList&)> completion) {
+void KubeCtl::getNamespaces(const std::function<void(const QStringList&)>& completion) {
     makeShell()->runAsync(
         {QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("ns"),
          namespacesTemplateArgument()},
@@ -80,7 +80,7 @@ void KubeCtl::getNamespaces(std::function<void(const QStringList&)> completion) 
         });
 }
 
-void KubeCtl::useContext(const QString& name, std::function<void(bool)> completion) {
+void KubeCtl::useContext(const QString& name, const std::function<void(bool)>& completion) {
     if (name.isEmpty())
         return;
     makeShell()->runAsync(
@@ -100,7 +100,7 @@ void KubeCtl::useContext(const QString& name, std::function<void(bool)> completi
         });
 }
 
-void KubeCtl::setNamespace(const QString& name, std::function<void(bool)> completion) {
+void KubeCtl::setNamespace(const QString& name, const std::function<void(bool)>& completion) {
     if (name == allNamespaces()) {
         dispatchMainAsync([name] { AppState::shared().appNamespace = name; });
         return;

@@ -22,13 +22,13 @@ public:
     virtual std::shared_ptr<Shell> makeShell() const;
     // Completion on a "shellQueue" worker: the context names and the current context.
     virtual void
-    getContexts(std::function<void(const QStringList& contexts, const QString& current)> completion);
+    getContexts(const std::function<void(const QStringList& contexts, const QString& current)>& completion);
     // Completion on a "shellQueue" worker, always, with an empty list when nothing was listed.
-    virtual void getNamespaces(std::function<void(const QStringList& namespaces)> completion);
+    virtual void getNamespaces(const std::function<void(const QStringList& namespaces)>& completion);
     // Success completes on the main queue after appContext was written; failure on a worker.
-    void useContext(const QString& name, std::function<void(bool)> completion);
+    void useContext(const QString& name, const std::function<void(bool)>& completion);
     // Completes on a worker; on success appNamespace is written on the main queue afterwards.
-    void setNamespace(const QString& name, std::function<void(bool)> completion);
+    void setNamespace(const QString& name, const std::function<void(bool)>& completion);
 
     // The parse of the contexts listing: line 1 the current context, line 2 the names, each
     // followed by a TAB. None when the output gives no lines at all.

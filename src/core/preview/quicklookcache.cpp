@@ -52,9 +52,8 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
                                                      const QString& resourceName, const QString& name,
                                                      const ShellFactory& makeShell) {
     const QString path = filePath(currentNamespace, name);
-    const Clock::time_point present = now();
     if (const auto fetched = cacheTimes.constFind(path);
-        fetched != cacheTimes.constEnd() && present - *fetched <= reuseInterval)
+        fetched != cacheTimes.constEnd() && now() - *fetched <= reuseInterval)
         return path;
 
     std::shared_ptr<Shell> shell = makeShell();
@@ -64,6 +63,9 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
                        false, {});
     if (result.error)
         return std::nullopt;
+    // The file is as fresh as the output, not as the question: on a slow cluster the two lie
+    // seconds apart.
+    const Clock::time_point fetchedAt = now();
 
     const bool secret = SecretYamlMask::isSecret(result.output);
     const QString text = secret ? SecretYamlMask::masked(result.output) : result.output;
@@ -73,7 +75,7 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
                          {});
         return std::nullopt;
     }
-    cacheTimes.insert(path, present);
+    cacheTimes.insert(path, fetchedAt);
     return path;
 }
 

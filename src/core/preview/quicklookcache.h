@@ -23,7 +23,8 @@ public:
 
     // The application's cache folder (the application delegate's cacheDirectoryURL).
     QString cacheDirectory;
-    // When this table last fetched each file, by file path. Never pruned.
+    // When each file of this table was last fetched (when kubectl had given its output), by file
+    // path. Never pruned.
     QHash<QString, Clock::time_point> cacheTimes;
     // The clock ages are measured on (a monotonic one, so a change of the wall clock neither
     // keeps a file for ever nor refetches it at every step).
@@ -37,8 +38,8 @@ public:
     static QString fileName(const QString& currentNamespace, const QString& name);
     QString filePath(const QString& currentNamespace, const QString& name) const;
 
-    // The file of the object, fetched when this table has not fetched it in the last five
-    // seconds; none when kubectl reports an error or the file cannot be written. The fetch runs
+    // The file of the object, fetched when this table's last fetch of it ended more than five
+    // seconds ago; none when kubectl reports an error or the file cannot be written. The fetch runs
     // `kubectl get -n <namespace> <resourceName> <name> -o yaml` through a Shell of `makeShell`
     // (the window's KubeCtl), without echo. A Secret is written with its values masked and for
     // its owner alone.

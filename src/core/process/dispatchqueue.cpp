@@ -9,22 +9,28 @@ namespace {
 // Far above anything a session starts together (fourteen listings per window plus one worker
 // per streamed container); threads are only made when needed.
 constexpr int kMaxWorkers = 1024;
+// At the end of the process the children have been ended already (ChildProcesses::endAll), so
+// what is left of a block is its completion.
+constexpr int kExitWaitMsecs = 2000;
 
 thread_local const DispatchQueue* currentQueue = nullptr;
 } // namespace
 
 DispatchQueue::DispatchQueue(QString label)
-    : label_(std::move(label)) {
-    pool_.setMaxThreadCount(kMaxWorkers);
-    pool_.setObjectName(label_);
+    : label_(std::move(label))
+    , pool_(std::make_unique<QThreadPool>()) {
+    pool_->setMaxThreadCount(kMaxWorkers);
+    pool_->setObjectName(label_);
 }
 
 DispatchQueue::~DispatchQueue() {
-    pool_.waitForDone();
+    // A pool destroyed with a block still running would wait for it without a limit.
+    if (!pool_->waitForDone(kExitWaitMsecs))
+        (void)pool_.release();
 }
 
 void DispatchQueue::async(std::function<void()> block) {
-    pool_.start([this, block = std::move(block)] {
+    pool_->start([this, block = std::move(block)] {
         currentQueue = this;
         block();
         currentQueue = nullptr;
@@ -32,7 +38,7 @@ void DispatchQueue::async(std::function<void()> block) {
 }
 
 bool DispatchQueue::waitForDone(int msecs) {
-    return pool_.waitForDone(msecs);
+    return pool_->waitForDone(msecs);
 }
 
 bool DispatchQueue::isCurrentThreadWorker() const {
@@ -45,8 +51,10 @@ DispatchQueue& DispatchQueue::shellQueue() {
 }
 
 DispatchQueue& DispatchQueue::editFileQueue() {
-    static DispatchQueue queue(QStringLiteral("editFileQueue"));
-    return queue;
+    // Never destroyed: an edit whose editor is still open when the application quits goes on by
+    // itself (kubectl applies the edit when the editor closes), and nothing waits for it.
+    static auto* queue = new DispatchQueue(QStringLiteral("editFileQueue"));
+    return *queue;
 }
 
 DispatchQueue& DispatchQueue::customActionQueue() {

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QThreadPool>
 #include <functional>
+#include <memory>
 
 // A named concurrent queue. Any number of blocks run at once: a log stream holds a worker for its
 // whole life, so the pool must never cap out below what a window can start together.
 class DispatchQueue final {
 public:
     explicit DispatchQueue(QString label);
+    // Waits a short while for the blocks still running, and leaves any that go on longer to end
+    // with the process: quitting must never hang on a worker.
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -25,7 +28,7 @@ public:
 
 private:
     QString label_;
-    QThreadPool pool_;
+    std::unique_ptr<QThreadPool> pool_;
 };
 
 // "On the main queue": posted to the GUI thread's event loop, always asynchronously,

@@ -2,33 +2,13 @@
 
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
-#include "core/util/textutilities.h"
 
-#include <QEventLoop>
-#include <QHash>
 #include <QMutexLocker>
-#include <QStringDecoder>
 #include <cstdio>
 
 namespace {
 QMutex kubectlPathMutex;
 QString kubectlPath;
-
-// Every stream child that runs now, by id, so quitting can end them all. A process is taken
-// out before it is destroyed, under the same lock that posting to it takes.
-QMutex streamRegistryMutex;
-quint64 lastStreamId = 0;
-QHash<quint64, QProcess*>& streamRegistry() {
-    static QHash<quint64, QProcess*> registry;
-    return registry;
-}
-
-// The child lives in its worker's thread: terminate it there, through its event loop.
-void postTerminate(quint64 streamId) {
-    QMutexLocker lock(&streamRegistryMutex);
-    if (QProcess* process = streamRegistry().value(streamId))
-        QMetaObject::invokeMethod(process, &QProcess::terminate, Qt::QueuedConnection);
-}
 } // namespace
 
 QString kubectlExecutablePath() {
@@ -39,6 +19,13 @@ QString kubectlExecutablePath() {
 void setKubectlExecutablePath(const QString& path) {
     QMutexLocker lock(&kubectlPathMutex);
     kubectlPath = path;
+}
+
+QStringList withKubectlExecutable(const QStringList& arguments) {
+    QStringList replaced = arguments;
+    if (!replaced.isEmpty() && replaced.first() == QLatin1String("kubectl"))
+        replaced.first() = kubectlExecutablePath();
+    return replaced;
 }
 
 std::shared_ptr<Shell> Shell::create() {
@@ -62,44 +49,24 @@ QString Shell::echoText(const QString& text) {
     return echoed;
 }
 
-void Shell::setupProcess(QProcess& process) const {
-    process.setProcessEnvironment(environment);
-    process.setProgram(launchPath);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+Command Shell::makeCommand(const QStringList& arguments) const {
+    return {launchPath, arguments, environment};
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
-    QProcess process;
-    setupProcess(process);
-    QStringList taskArguments = arguments;
-    if (!taskArguments.isEmpty() && taskArguments.first() == QLatin1String("kubectl"))
-        taskArguments.first() = kubectlExecutablePath();
-    process.setArguments(taskArguments);
-
-    process.start();
-    if (!process.waitForStarted(-1))
-        return {QString(), QStringLiteral("Unexpected error: %1.").arg(process.errorString())};
-    // QProcess drains both pipes while it waits, so neither stream can block the child.
-    process.waitForFinished(-1);
-
-    const std::optional<QString> output = decodeUtf8(process.readAllStandardOutput());
-    const QByteArray errorBytes = process.readAllStandardError();
-    std::optional<QString> error;
-    if (!errorBytes.isEmpty())
-        error = decodeUtf8(errorBytes);
-
-    if (logToConsole) {
-        const QString command = echoText(arguments.join(QLatin1Char(' ')));
-        std::optional<ConsoleError> consoleError;
-        if (error)
-            consoleError = makeConsoleError(*error);
-        if (output)
-            postConsoleEntry(command, echoText(*output), consoleError, console);
-        else
-            postConsoleError(command, consoleError, console);
-    }
-    return {output ? output->trimmed() : QString(), error};
+    CommandRunner runner(makeCommand(withKubectlExecutable(arguments)));
+    if (logToConsole)
+        runner.setEcho([&arguments, &console](const CommandOutcome& outcome) {
+            const QString command = echoText(arguments.join(QLatin1Char(' ')));
+            std::optional<ConsoleError> consoleError;
+            if (outcome.error)
+                consoleError = makeConsoleError(*outcome.error);
+            if (outcome.output)
+                postConsoleEntry(command, echoText(*outcome.output), consoleError, console);
+            else
+                postConsoleError(command, consoleError, console);
+        });
+    return runner.run().result();
 }
 
 void Shell::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef console,
@@ -117,89 +84,42 @@ void Shell::runAsync(const QStringList& arguments, bool logToConsole, ConsoleRef
 
 bool Shell::isStreaming() const {
     QMutexLocker lock(&streamMutex_);
-    return streamId_ != 0;
+    return stream_ != nullptr;
 }
 
 void Shell::terminateStream() {
     QMutexLocker lock(&streamMutex_);
-    if (streamId_ != 0)
-        postTerminate(streamId_);
-}
-
-void Shell::terminateAllStreams() {
-    QMutexLocker lock(&streamRegistryMutex);
-    for (QProcess* process : std::as_const(streamRegistry()))
-        QMetaObject::invokeMethod(process, &QProcess::terminate, Qt::QueuedConnection);
+    if (stream_)
+        stream_->terminate();
 }
 
 void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
+    // Made here rather than on the worker, so that a stream ended before its worker begins is
+    // ended as soon as its child starts.
+    auto runner = std::make_shared<CommandRunner>(makeCommand(arguments));
     {
         QMutexLocker lock(&streamMutex_);
-        if (streamId_ != 0) {
-            postTerminate(streamId_);
+        if (stream_) {
+            stream_->terminate();
             std::fputs("Process terminated\n", stdout);
             std::fflush(stdout);
         }
+        stream_ = runner;
     }
+    // The worker holds the Shell weakly: once it is released, data that arrives is ignored, and
+    // its destructor ends the stream.
     std::weak_ptr<Shell> weak = weak_from_this();
-    DispatchQueue::shellQueue().async([weak, arguments, onChunk = std::move(onChunk)] {
-        QProcess process;
-        QEventLoop loop;
-        quint64 streamId = 0;
-        {
-            std::shared_ptr<Shell> self = weak.lock();
-            if (!self)
-                return;
-            self->setupProcess(process);
-            process.setArguments(arguments);
-
-            // Handlers hold the Shell weakly: once it is released, data that arrives is ignored.
-            QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
-                             [&process, weak, onChunk] {
-                                 const QByteArray data = process.readAllStandardOutput();
-                                 if (data.isEmpty() || weak.expired())
-                                     return;
-                                 if (const auto text = decodeUtf8(data))
-                                     onChunk(*text, std::nullopt);
-                             });
-            QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                             [&process, weak, onChunk] {
-                                 const QByteArray data = process.readAllStandardError();
-                                 if (data.isEmpty() || weak.expired())
-                                     return;
-                                 if (const auto text = decodeUtf8(data))
-                                     onChunk(QString(), *text);
-                             });
-            QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-
-            {
-                QMutexLocker lock(&streamRegistryMutex);
-                streamId = ++lastStreamId;
-                streamRegistry().insert(streamId, &process);
-            }
-            {
-                QMutexLocker lock(&self->streamMutex_);
-                self->streamId_ = streamId;
-            }
-            process.start();
-            if (!process.waitForStarted(-1)) {
-                // A stream has no error path of its own: say why in the stream itself.
-                onChunk(QString(), QStringLiteral("Unexpected error: %1.").arg(process.errorString()));
-            }
-            // Released here so that a Shell let go meanwhile can end this stream.
-        }
-        if (process.state() != QProcess::NotRunning)
-            loop.exec();
-
-        process.disconnect();
-        {
-            QMutexLocker lock(&streamRegistryMutex);
-            streamRegistry().remove(streamId);
-        }
+    DispatchQueue::shellQueue().async([weak, runner, onChunk = std::move(onChunk)] {
+        if (weak.expired())
+            return;
+        runner->runStreaming([&weak, &onChunk](const QString& output, const std::optional<QString>& error) {
+            if (!weak.expired())
+                onChunk(output, error);
+        });
         if (std::shared_ptr<Shell> self = weak.lock()) {
             QMutexLocker lock(&self->streamMutex_);
-            if (self->streamId_ == streamId)
-                self->streamId_ = 0;
+            if (self->stream_ == runner)
+                self->stream_.reset();
         }
     });
 }

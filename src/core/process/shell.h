@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/console/consolemodel.h"
+#include "core/process/commandrunner.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -15,16 +16,12 @@
 // runs this program.
 QString kubectlExecutablePath();
 void setKubectlExecutablePath(const QString& path);
+// The arguments with a first word of exactly "kubectl" replaced by kubectlExecutablePath().
+QStringList withKubectlExecutable(const QStringList& arguments);
 
-// What one run gives back: standard output trimmed at both ends (TABs inside kept), and the
-// standard-error text, or none when it printed nothing. The exit status is never read.
-struct CommandResult {
-    QString output;
-    std::optional<QString> error;
-};
-
-// One child-process run (or one log stream) through /usr/bin/env with a fixed PATH.
-// Always held by shared_ptr: asynchronous runs keep it alive, streams hold it weakly.
+// One child-process run (or one log stream) through /usr/bin/env with a fixed PATH, on the
+// command runner; echoes go into a console. Always held by shared_ptr: asynchronous runs keep it
+// alive, streams hold it weakly.
 class Shell final : public std::enable_shared_from_this<Shell> {
 public:
     using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;
@@ -54,8 +51,6 @@ public:
     bool isStreaming() const;
     // Ends this Shell's stream, if one runs (the logs window does this when it closes).
     void terminateStream();
-    // Ends every stream of the process (at quit, so no worker waits on a child forever).
-    static void terminateAllStreams();
 
     // The fixed PATH of every child.
     static QString fixedPath() { return QStringLiteral("/bin:/usr/bin/:/usr/local/bin"); }
@@ -64,10 +59,10 @@ public:
 
 private:
     Shell();
-    void setupProcess(QProcess& process) const;
+    Command makeCommand(const QStringList& arguments) const;
 
-    // The id of the running stream child (0: none). The child itself is owned by its worker
-    // thread; other threads reach it only through the stream registry.
+    // The runner of the stream asked for last, from the call until its child has ended; its
+    // worker holds it too.
     mutable QMutex streamMutex_;
-    quint64 streamId_ = 0;
+    std::shared_ptr<CommandRunner> stream_;
 };

@@ -1,5 +1,6 @@
 #include "core/settings/windowstate.h"
 
+#include "core/kubectl/kubectl.h"
 #include "core/settings/preferences.h"
 
 #include <QVariantMap>
@@ -15,7 +16,12 @@ WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigP
 }
 
 QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored) {
-    return Preferences::textDictionary(stored).value_or(QMap<QString, QString>());
+    QMap<QString, QString> map = Preferences::textDictionary(stored).value_or(QMap<QString, QString>());
+    // Remembered by an earlier version that offered every namespace as a choice; the pop-up
+    // holds only listed names now, so the context counts as having none remembered.
+    map.removeIf(
+        [](QMap<QString, QString>::iterator entry) { return entry.value() == KubeCtl::allNamespaces(); });
+    return map;
 }
 
 QVariant lastNamespacesToSetting(const QMap<QString, QString>& map) {

@@ -13,7 +13,7 @@ struct WindowTitles {
 WindowTitles windowTitles(const QString& configTitle, const QString& kubeConfigPath, const QString& name);
 
 // The remembered namespace per context as stored under "lastNamespaces": a map whose values are
-// all text, else nothing at all.
+// all text, else nothing at all. A remembered "All Namespaces" is dropped.
 QMap<QString, QString> lastNamespacesFromSetting(const QVariant& stored);
 QVariant lastNamespacesToSetting(const QMap<QString, QString>& map);
 

@@ -227,7 +227,7 @@ void ResourceTableController::runDelete(const KubeTableItems& items) {
         });
 }
 
-void ResourceTableController::reloadLater(QPointer<ResourceTableController> table) {
+void ResourceTableController::reloadLater(const QPointer<ResourceTableController>& table) {
     dispatchMainAfter(reloadDelay, [table] {
         if (table)
             table->loadContent(false);

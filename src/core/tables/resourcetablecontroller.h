@@ -73,7 +73,7 @@ public:
     void runDelete(const KubeTableItems& items);
     // From any thread: the table lists again, without echo, a second from now (after a delete or
     // an edit has finished). Nothing happens when the table is gone by then.
-    static void reloadLater(QPointer<ResourceTableController> table);
+    static void reloadLater(const QPointer<ResourceTableController>& table);
 
     // The refresh timer runs only while the table is on screen; one timer, never two.
     void viewDidAppear();

@@ -17,10 +17,15 @@ QString expandingTildeInPath(const QString& path) {
     if (user.isEmpty()) {
         home = QDir::homePath();
     } else {
-        const passwd* entry = getpwnam(user.toLocal8Bit().constData());
-        if (!entry)
+        // The reentrant lookup: this runs on queue workers too.
+        passwd entry{};
+        passwd* found = nullptr;
+        QByteArray buffer(16384, Qt::Uninitialized);
+        if (getpwnam_r(user.toLocal8Bit().constData(), &entry, buffer.data(), size_t(buffer.size()),
+                       &found) != 0 ||
+            !found)
             return path;
-        home = QString::fromLocal8Bit(entry->pw_dir);
+        home = QString::fromLocal8Bit(found->pw_dir);
     }
     if (home.endsWith(QLatin1Char('/')) && rest.startsWith(QLatin1Char('/')))
         home.chop(1);

@@ -48,7 +48,15 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 8);
     tableView_->horizontalHeader()->setDefaultSectionSize(120);
     tableView_->horizontalHeader()->resizeSection(0, 260);
+    // The last column takes what the others leave; they are sized to their content when rows come.
     tableView_->horizontalHeader()->setStretchLastSection(true);
+    tableView_->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(tableView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (headerHeld_ && !fittingColumns_)
+            handSizedColumns_.insert(column);
+    });
+    connect(controller_, &ResourceTableController::tableItemsChanged, this,
+            &SharedContentViewController::fitColumnsWhenFilled);
     // No first order: rows stay in listing order until a column header is chosen.
     tableView_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     tableView_->setSortingEnabled(true);
@@ -235,7 +243,32 @@ void SharedContentViewController::validateMenu(QMenu* menu) const {
     }
 }
 
+void SharedContentViewController::fitColumnsWhenFilled() {
+    if (controller_->tableItems().isEmpty()) {
+        fillPending_ = true;
+        return;
+    }
+    if (!fillPending_)
+        return;
+    fillPending_ = false;
+    fittingColumns_ = true;
+    tableView_->ensurePolished();
+    const QHeaderView* header = tableView_->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        if (!handSizedColumns_.contains(column))
+            tableView_->resizeColumnToContents(column);
+    fittingColumns_ = false;
+}
+
 bool SharedContentViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tableView_->horizontalHeader()->viewport()) {
+        // A width changed while a button is held on the header is the user's: a drag of a
+        // column's edge, or a double click on it.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            headerHeld_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            headerHeld_ = false;
+    }
     if (watched == tableView_->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {

@@ -6,6 +6,7 @@
 #include "core/tables/userinterfaceitem.h"
 #include "ui/preview/quicklookdatasource.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -80,6 +81,8 @@ protected:
 
 private:
     void showContextMenu(const QPoint& position);
+    // When the table fills from empty, each column not sized by hand takes its content's width.
+    void fitColumnsWhenFilled();
     KubeWindowState* findWindowState() const;
     void offerSpaceToMainMenu();
 
@@ -90,4 +93,9 @@ private:
     QMenu* contextMenu_;
     int clickedRow_ = -1;
     QuickLookCache quickLookCache_;
+    bool fillPending_ = true;
+    bool fittingColumns_ = false;
+    bool headerHeld_ = false;
+    // Columns whose width the user has set (logical indexes); kept while the application runs.
+    QSet<int> handSizedColumns_;
 };

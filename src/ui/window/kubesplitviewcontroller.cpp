@@ -164,20 +164,15 @@ void KubeSplitViewController::fillNamespacePopup(const QStringList& namespaces,
     QComboBox* popup = namespacePopup();
     if (popup) {
         popup->clear();
+        // Exactly the names kubectl listed: rows and row actions need one namespace to act in.
         popup->addItems(namespaces);
-        // Every table can list across namespaces; offer that choice after the listed names.
-        if (!namespaces.isEmpty()) {
-            popup->insertSeparator(popup->count());
-            popup->addItem(KubeCtl::allNamespaces());
-        }
     }
     auto choose = [this, popup](const QString& name) {
         if (popup)
             popup->setCurrentIndex(popup->findText(name, Qt::MatchExactly));
         selectNamespace(name);
     };
-    if (preferred && (namespaces.contains(*preferred) ||
-                      (*preferred == KubeCtl::allNamespaces() && !namespaces.isEmpty()))) {
+    if (preferred && namespaces.contains(*preferred)) {
         choose(*preferred);
     } else if (!namespaces.isEmpty()) {
         choose(namespaces.first());

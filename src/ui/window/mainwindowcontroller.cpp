@@ -9,6 +9,7 @@
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/primarycontentcontroller.h"
+#include "ui/window/popupbutton.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,8 +30,8 @@ QString defaultKubeConfigPath() {
 MainWindowController::MainWindowController(QWidget* parent)
     : QMainWindow(parent)
     , content_(new KubeSplitViewController(this))
-    , contextPopupButton_(new QComboBox(this))
-    , namespacesPopupButton_(new QComboBox(this)) {
+    , contextPopupButton_(new PopUpButton(this))
+    , namespacesPopupButton_(new PopUpButton(this)) {
     setObjectName(QStringLiteral("mainWindowController"));
     setWindowFlag(Qt::Widget); // a page of its window group
 
@@ -67,7 +68,8 @@ MainWindowController::MainWindowController(QWidget* parent)
     copyFileToolbarItem_->setObjectName(TableActions::copyFileToolbarItem);
     copyFileToolbarItem_->setToolTip(QStringLiteral("Copy files or folders into the chosen container"));
     addToolBar(toolbar);
-    // Only a user's choice counts as a selection, never a fill.
+    // Only a user's pick from the opened list counts as a selection, never a fill (and, being
+    // pop-up buttons, never a wheel notch or a key on the closed pop-up).
     connect(contextPopupButton_, &QComboBox::activated, this,
             [this] { content_->selectContextButton(contextPopupButton_); });
     connect(namespacesPopupButton_, &QComboBox::activated, this,

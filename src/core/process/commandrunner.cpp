@@ -1,0 +1,168 @@
+#include "core/process/commandrunner.h"
+
+#include "core/util/textutilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <csignal>
+#include <sys/types.h>
+#include <utility>
+
+namespace {
+// Where a child that outlives the application writes one of its streams. The file is the owner's
+// alone (kubectl prints the edited object) and its name is gone once the child has opened it; this
+// handle reads what the child wrote.
+class StreamFile {
+public:
+    StreamFile()
+        : file_(QDir::tempPath() + QStringLiteral("/marrowvane-run-XXXXXX")) {}
+    bool open() { return file_.open(); }
+    QString fileName() const { return file_.fileName(); }
+    void unlink() {
+        QFile::remove(file_.fileName());
+        file_.setAutoRemove(false);
+    }
+    QByteArray readAll() {
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    QTemporaryFile file_;
+};
+
+std::optional<QString> errorText(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return decodeUtf8(bytes);
+}
+} // namespace
+
+CommandResult CommandOutcome::result() const {
+    return {output ? output->trimmed() : QString(), error};
+}
+
+QString CommandRunner::unexpectedError(const QString& description) {
+    return QStringLiteral("Unexpected error: %1.").arg(description);
+}
+
+CommandRunner::CommandRunner(Command command, AtQuit atQuit, ChildProcesses& children)
+    : command_(std::move(command))
+    , atQuit_(atQuit)
+    , children_(children) {}
+
+bool CommandRunner::startChild(QProcess& process) {
+    process.setProgram(command_.program);
+    process.setArguments(command_.arguments);
+    process.setProcessEnvironment(command_.environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return false;
+
+    const qint64 pid = process.processId();
+    // Started while the application quits: ended at once, as those recorded before were.
+    if (atQuit_ == AtQuit::End && !children_.add(pid))
+        process.kill();
+    QMutexLocker lock(&mutex_);
+    runningPid_ = pid;
+    if (std::exchange(terminateRequested_, false))
+        process.terminate();
+    return true;
+}
+
+void CommandRunner::awaitEnd(QProcess& process) {
+    // Taken before the wait: once the child has been waited for, it has no id any more.
+    const qint64 pid = process.processId();
+    // QProcess reads both channels while it waits, so neither stream can block the child.
+    process.waitForFinished(-1);
+    {
+        QMutexLocker lock(&mutex_);
+        runningPid_ = 0;
+    }
+    if (atQuit_ == AtQuit::End)
+        children_.remove(pid);
+}
+
+void CommandRunner::terminate() {
+    QMutexLocker lock(&mutex_);
+    // The id is only known from the child's start until it has been waited for, so the signal
+    // cannot reach a process that took it over later.
+    if (runningPid_ > 0)
+        ::kill(pid_t(runningPid_), SIGTERM);
+    else
+        terminateRequested_ = true;
+}
+
+CommandOutcome CommandRunner::run() {
+    QProcess process;
+    std::optional<StreamFile> standardOutput;
+    std::optional<StreamFile> standardError;
+    if (atQuit_ == AtQuit::LeaveRunning) {
+        standardOutput.emplace();
+        standardError.emplace();
+        if (!standardOutput->open() || !standardError->open())
+            return {false, std::nullopt,
+                    unexpectedError(
+                        QStringLiteral("no temporary file could be made in %1").arg(QDir::tempPath()))};
+        process.setStandardOutputFile(standardOutput->fileName(), QIODevice::Append);
+        process.setStandardErrorFile(standardError->fileName(), QIODevice::Append);
+    }
+    const bool started = startChild(process);
+    if (standardOutput) {
+        standardOutput->unlink();
+        standardError->unlink();
+    }
+    if (!started)
+        return {false, std::nullopt, unexpectedError(process.errorString())};
+    awaitEnd(process);
+
+    CommandOutcome outcome;
+    outcome.started = true;
+    if (standardOutput) {
+        outcome.output = decodeUtf8(standardOutput->readAll());
+        outcome.error = errorText(standardError->readAll());
+    } else {
+        outcome.output = decodeUtf8(process.readAllStandardOutput());
+        outcome.error = errorText(process.readAllStandardError());
+    }
+    if (echo_)
+        echo_(outcome);
+    return outcome;
+}
+
+void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
+    // A stream's pipes close with the application, so its child could not outlive it anyway.
+    Q_ASSERT(atQuit_ == AtQuit::End);
+    QProcess process;
+    const auto handOn = [&onChunk](const QByteArray& data, bool isError) {
+        if (data.isEmpty())
+            return;
+        const std::optional<QString> text = decodeUtf8(data);
+        if (!text)
+            return;
+        if (isError)
+            onChunk(QString(), *text);
+        else
+            onChunk(*text, std::nullopt);
+    };
+    // Emitted while `awaitEnd` waits, on this thread.
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [&process, &handOn] { handOn(process.readAllStandardOutput(), false); });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &process,
+                     [&process, &handOn] { handOn(process.readAllStandardError(), true); });
+
+    if (!startChild(process)) {
+        onChunk(QString(), unexpectedError(process.errorString()));
+        return;
+    }
+    awaitEnd(process);
+    // Whatever came in with the end and was not handed on yet.
+    handOn(process.readAllStandardOutput(), false);
+    handOn(process.readAllStandardError(), true);
+    process.disconnect();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/process/childprocesses.h"
+
+#include <QMutex>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QProcess;
+
+// What one run gives back: standard output trimmed at both ends (TABs inside kept), and the
+// standard-error text, or none when it printed nothing. The exit status is never read.
+struct CommandResult {
+    QString output;
+    std::optional<QString> error;
+};
+
+// One child process to start: the program, its arguments as they are handed to it, and its whole
+// environment.
+struct Command {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+};
+
+// What a blocking run saw, both streams decoded strictly as UTF-8.
+struct CommandOutcome {
+    // Whether the child started at all; a run that did not start has nothing to show.
+    bool started = false;
+    // Standard output as text; none when it is not valid UTF-8 or the child did not start.
+    std::optional<QString> output;
+    // Standard error as text when it was not empty (none when empty or not valid UTF-8); when the
+    // child did not start, why, as `unexpectedError` words it.
+    std::optional<QString> error;
+
+    // The output trimmed at both ends (empty when there is none), and the error.
+    CommandResult result() const;
+};
+
+// Runs one command as a child process, blocking the calling thread until the child has ended:
+// either collecting its two streams whole, or handing them on piece by piece as they arrive. Knows
+// nothing of who asked or where the output is shown: policies such as `Shell` and `EditFile` build
+// the command and say what to do with the outcome. Standard input and the working directory are the
+// application's. Every child is recorded in a `ChildProcesses` registry while it runs, so that
+// quitting ends it, unless it is made to outlive the application.
+class CommandRunner final {
+public:
+    // What the child's end at quit is.
+    enum class AtQuit {
+        End,          // recorded while it runs, so that quitting ends it
+        LeaveRunning, // not recorded, and its streams go to files rather than pipes: a closed pipe
+                      // would end it at its next write once the application is gone
+    };
+    // Told what a started blocking run saw, on the run's thread, before `run` returns.
+    using EchoHandler = std::function<void(const CommandOutcome& outcome)>;
+    // One piece of a stream, on the stream's thread: output, or (with an empty output) an error.
+    using ChunkHandler = std::function<void(const QString& output, const std::optional<QString>& error)>;
+
+    explicit CommandRunner(Command command, AtQuit atQuit = AtQuit::End,
+                           ChildProcesses& children = ChildProcesses::processWide());
+    CommandRunner(const CommandRunner&) = delete;
+    CommandRunner& operator=(const CommandRunner&) = delete;
+
+    const Command& command() const { return command_; }
+    void setEcho(EchoHandler echo) { echo_ = std::move(echo); }
+
+    // Blocks until the child has ended and both streams are read to their ends. Both are drained
+    // while the child runs (pipes or files), so a child that fills one is never blocked by the
+    // other. A child that does not start gives `started` false and the launch error.
+    CommandOutcome run();
+    // Blocks until the child has ended, calling `onChunk` for every piece of output as it arrives:
+    // neither split into lines nor joined, each decoded on its own, a piece that is not valid UTF-8
+    // dropped whole. A stream has no error path of its own: a child that does not start is told as
+    // one error piece. Always recorded, whatever `AtQuit` says.
+    void runStreaming(const ChunkHandler& onChunk);
+    // From any thread: ends the child that runs now (SIGTERM), or the next one as soon as it has
+    // started when none runs yet.
+    void terminate();
+
+    // "Unexpected error: " with the description and a full stop: the error text of a run that could
+    // not start.
+    static QString unexpectedError(const QString& description);
+
+private:
+    // Every run's child is set up, started and waited for here, and only here.
+    bool startChild(QProcess& process);
+    void awaitEnd(QProcess& process);
+
+    Command command_;
+    AtQuit atQuit_;
+    ChildProcesses& children_;
+    EchoHandler echo_;
+
+    // The running child, for `terminate` from other threads: its id (0: none runs), or the wish to
+    // end the next one.
+    QMutex mutex_;
+    qint64 runningPid_ = 0;
+    bool terminateRequested_ = false;
+};

@@ -1,0 +1,310 @@
+#include "support/fakecluster.h"
+#include "support/testpaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// Far above what a quit takes; before, a quit waited for its children (45 s for `sleep 45`,
+// kubectl's own time-out for a listing that gets no answer, for ever for a watch).
+constexpr qint64 kNoHangMsecs = 5000;
+
+QByteArray readProcFile(qint64 pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList commandLine(qint64 pid) {
+    QStringList words;
+    for (const QByteArray& word : readProcFile(pid, "cmdline").split('\0'))
+        if (!word.isEmpty())
+            words.append(QString::fromLocal8Bit(word));
+    return words;
+}
+
+// The state letter and the parent of a process, from /proc/PID/stat ("PID (NAME) S PPID ...").
+struct ProcessStat {
+    char state = 0;
+    qint64 parent = 0;
+};
+ProcessStat processStat(qint64 pid) {
+    const QByteArray stat = readProcFile(pid, "stat");
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
+    return fields.size() > 1 ? ProcessStat{fields.at(0).at(0), fields.at(1).toLongLong()} : ProcessStat{};
+}
+
+bool isRunning(qint64 pid) {
+    const char state = processStat(pid).state;
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+// The running child of `parent` whose command line holds `words` in a row, or 0.
+qint64 childRunning(qint64 parent, const QStringList& words) {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || processStat(pid).parent != parent || !isRunning(pid))
+            continue;
+        const QStringList line = commandLine(pid);
+        for (qsizetype at = 0; at + words.size() <= line.size(); ++at)
+            if (line.mid(at, words.size()) == words)
+                return pid;
+    }
+    return 0;
+}
+
+QString writeFile(const QString& path, const QByteArray& content, bool executable = false) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(content);
+    file.close();
+    if (executable)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// A server on the loopback that takes connections and never answers: the kernel accepts them
+// into the listening socket's backlog, and nobody reads.
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 64) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+    // Whether a client has connected and waits to be taken.
+    bool hasWaitingClient() const {
+        pollfd entry{socket_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+QString appLabelOf(const QJsonObject& state, const QString& pod) {
+    for (const QJsonValue& item : state.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject metadata = item.toObject().value(QStringLiteral("metadata")).toObject();
+        if (item.toObject().value(QStringLiteral("kind")) == QLatin1String("Pod") &&
+            metadata.value(QStringLiteral("name")) == pod)
+            return metadata.value(QStringLiteral("labels"))
+                .toObject()
+                .value(QStringLiteral("app"))
+                .toString();
+    }
+    return {};
+}
+} // namespace
+
+// Quitting while children run: the application is gone at once, the commands and streams it
+// started are ended with it, and a `kubectl edit` waiting for its editor goes on by itself.
+// The application runs as its own process (the harness builds it as its main does, or the
+// application binary itself), so that the time from Quit to its exit can be seen.
+class TestQuit : public QObject {
+    Q_OBJECT
+
+private:
+    FakeCluster cluster_;
+    QTemporaryDir folder_;
+    QList<qint64> strays_; // ended in cleanup, should a case stop half-way
+
+    QString harness() const {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/quitharness");
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KUBECONFIG"), cluster_.kubeconfig());
+        environment.remove(QStringLiteral("KUBE_EDITOR"));
+        return environment;
+    }
+
+    bool waitForReady(QProcess& process) {
+        return QTest::qWaitFor([&process] { return process.peek(1024).contains("ready\n"); }, 60000);
+    }
+
+    // Quit through the menu's key or by SIGTERM; the milliseconds until the process had exited,
+    // or -1 when it did not exit in time.
+    qint64 quit(QProcess& process, const QString& by) {
+        QElapsedTimer clock;
+        clock.start();
+        if (by == QLatin1String("Quit"))
+            process.write("quit\n");
+        else
+            ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(int(kNoHangMsecs)))
+            return -1;
+        return clock.elapsed();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        QVERIFY2(QFileInfo(harness()).isExecutable(), qPrintable(harness()));
+        QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+    }
+    void cleanup() {
+        for (const qint64 pid : std::as_const(strays_))
+            if (isRunning(pid))
+                ::kill(pid_t(pid), SIGKILL);
+        strays_.clear();
+    }
+
+    // A command typed into the console that would run for long (a program, a kubectl watch):
+    // Quit, or SIGTERM, ends the application at once and the child with it.
+    void quitEndsTypedCommands_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("child");
+        QTest::addColumn<QString>("quitBy");
+        for (const QString by : {"Quit", "SIGTERM"}) {
+            QTest::addRow("sleep, %s", qPrintable(by)) << "sleep 45" << QStringList{"sleep", "45"} << by;
+            QTest::addRow("watch, %s", qPrintable(by))
+                << "kubectl get pods -w" << QStringList{"get", "pods", "-w"} << by;
+        }
+    }
+    void quitEndsTypedCommands() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, child);
+        QFETCH(QString, quitBy);
+        QProcess app;
+        app.setProcessEnvironment(environment());
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), {"type", typed});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = childRunning(app.processId(), child)) != 0, 30000);
+        strays_.append(pid);
+
+        const qint64 took = quit(app, quitBy);
+        QVERIFY2(took >= 0, "the application did not end");
+        qInfo("from %s to the exit: %lld ms", qPrintable(quitBy), took);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(!isRunning(pid), qPrintable(commandLine(pid).join(' ')));
+    }
+
+    // An edit whose editor is open when the user quits: the application ends at once, kubectl
+    // goes on, and when the editor is closed the edit reaches the cluster.
+    void quitLeavesAnOpenEditToFinish_data() {
+        QTest::addColumn<QString>("quitBy");
+        QTest::newRow("Quit") << "Quit";
+        QTest::newRow("SIGTERM") << "SIGTERM";
+    }
+    void quitLeavesAnOpenEditToFinish() {
+        QFETCH(QString, quitBy);
+        const QString pod = QStringLiteral("web-7d4b9c8f6-abcde");
+        const QString value = QStringLiteral("edited-after-%1").arg(quitBy.toLower());
+        const QString folder = folder_.filePath(QStringLiteral("edit-") + quitBy);
+        QVERIFY(QDir().mkpath(folder));
+        // The editor's launcher: says it is open, stays open until the test closes it (a file
+        // appears; it gives up after a minute), then edits the pod's app label.
+        writeFile(folder + "/subl",
+                  "#!/bin/sh\n"
+                  "for last; do :; done\n"
+                  ": > \"$EDIT_CLOSE.open\"\n"
+                  "i=0\n"
+                  "while [ ! -e \"$EDIT_CLOSE\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                  "echo 'the editor was closed' >&2\n"
+                  "sed -i \"s/^\\(    app: \\).*/\\1$EDIT_VALUE/\" \"$last\"\n",
+                  true);
+        const QString close = folder + "/close";
+        QProcessEnvironment env = environment();
+        env.insert("PATH", folder + ':' + env.value("PATH"));
+        env.insert("EDIT_CLOSE", close);
+        env.insert("EDIT_VALUE", value);
+
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), {"edit", pod});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(close + ".open"), 60000);
+        const qint64 edit =
+            childRunning(app.processId(), {"edit", "-n", "default", "pod", pod, "-o", "yaml"});
+        QVERIFY(edit != 0);
+        strays_.append(edit);
+
+        const qint64 took = quit(app, quitBy);
+        QVERIFY2(took >= 0, "the application waited for the editor");
+        qInfo("from %s to the exit: %lld ms", qPrintable(quitBy), took);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY(isRunning(edit));
+        QVERIFY(appLabelOf(cluster_.state(), pod) != value); // not yet applied
+
+        // The user closes the editor: kubectl applies the edit and ends.
+        writeFile(close, "");
+        QTRY_COMPARE_WITH_TIMEOUT(appLabelOf(cluster_.state(), pod), value, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(edit), 30000);
+    }
+
+    // The application binary itself, its listing of namespaces waiting on a server that accepts
+    // but never answers: SIGTERM ends it at once, and the kubectl child with it.
+    void applicationQuitsWhileAListingWaits() {
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        const QString kubeconfig = writeFile(
+            folder_.filePath("silent-kubeconfig"),
+            QStringLiteral("apiVersion: v1\nkind: Config\nclusters:\n- name: silent\n  cluster:\n"
+                           "    server: http://127.0.0.1:%1\nusers:\n- name: u\n  user: {}\n"
+                           "contexts:\n- name: silent\n  context:\n    cluster: silent\n    user: u\n"
+                           "current-context: silent\n")
+                .arg(silent.port())
+                .toUtf8());
+        QProcessEnvironment env = environment();
+        env.insert("KUBECONFIG", kubeconfig);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(TestPaths::appDir() + "/bin/marrowvane");
+        QVERIFY(app.waitForStarted());
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = childRunning(app.processId(), {"get", "ns"})) != 0, 30000);
+        strays_.append(pid);
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasWaitingClient(), 30000); // it is waiting for an answer
+
+        const qint64 took = quit(app, QStringLiteral("SIGTERM"));
+        QVERIFY2(took >= 0, "the application waited for kubectl");
+        qInfo("from SIGTERM to the exit: %lld ms", took);
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        QVERIFY2(!isRunning(pid), qPrintable(commandLine(pid).join(' ')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuit)
+#include "tst_quit.moc"
