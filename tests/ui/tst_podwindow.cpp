@@ -6,8 +6,10 @@
 #include "support/containertoggles.h"
 #include "support/fakecluster.h"
 #include "support/filedialogdriver.h"
+#include "support/processtable.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -163,10 +166,12 @@ private Q_SLOTS:
         QTEST(menuItem("Copy Name")->isEnabled(), "copyNameMenu");
     }
 
-    // The toolbar's View Logs with two toggles on: the window's kubeconfig, context and
-    // namespace, and the pairs in the order the toggles were made.
+    // The toolbar's View Logs with two toggles on opens a logs window with the window's
+    // kubeconfig, context and namespace and the pairs in the order the toggles were made; it
+    // streams from the fake cluster, and closing it ends its kubectl children.
     void viewLogsFromTheToolbar() {
-        clickToggles({{"web-7d4b9c8f6-abcde", 1}, {"api-5c6d7e8f9-klmno", 0}});
+        QVERIFY(ProcessTable::withSecondArgument("logs").isEmpty());
+        clickToggles({{"web-7d4b9c8f6-abcde", 1}, {"debug", 0}});
         QToolButton* button = toolbarButton(page_->viewLogsToolbarItem());
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -174,11 +179,25 @@ private Q_SLOTS:
         QCOMPARE(opened_.first().kubeConfigPath, cluster_.kubeconfig());
         QCOMPARE(opened_.first().context, "fake-one");
         QCOMPARE(opened_.first().nameSpace, "default");
-        // api- is shown above web-: its toggles were made first.
-        QCOMPARE(opened_.first().containers,
-                 (ContainerPairs{{"api-5c6d7e8f9-klmno", "api"}, {"web-7d4b9c8f6-abcde", "nginx"}}));
+        // debug is shown above web-: its toggle was made first.
+        const ContainerPairs pairs{{"debug", "shell"}, {"web-7d4b9c8f6-abcde", "nginx"}};
+        QCOMPARE(opened_.first().containers, pairs);
         QCOMPARE(pods()->containerButtons().chosenCount(), 0);
         QVERIFY(!page_->viewLogsToolbarItem()->isEnabled());
+
+        CombinedLogsViewController* window = nullptr;
+        for (QWidget* candidate : QApplication::topLevelWidgets())
+            if (auto* logs = qobject_cast<CombinedLogsViewController*>(candidate); logs && logs->isVisible())
+                window = logs;
+        QVERIFY(window);
+        QCOMPARE(window->containers, pairs);
+        QCOMPARE(window->kubeConfigPath, cluster_.kubeconfig());
+        QTRY_VERIFY_WITH_TIMEOUT(window->logTextView()->toPlainText().contains("debug/shell line 5"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->logTextView()->toPlainText().contains("web-7d4b9c8f6-abcde/nginx line 5"), 20000);
+        QCOMPARE(ProcessTable::withSecondArgument("logs").size(), 2);
+        QVERIFY(window->close());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
     }
 
     // Copy to Container from the toolbar, through the panel, the real kubectl and the fake

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/kinds/pod.h"
+#include "core/logs/combinedlogstreams.h"
 #include "core/tables/userinterfaceitem.h"
 
 #include <QList>
@@ -9,11 +10,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
-// A log target and its container: (pod name, container name), or (pod name, "--all-containers").
-using ContainerPair = std::pair<QString, QString>;
-using ContainerPairs = QList<ContainerPair>;
+// The pods' log targets with their containers: (pod name, container name), or (pod name,
+// "--all-containers").
+using ContainerPairs = QList<LogPair>;
 
 // What a combined-logs window is opened with.
 struct CombinedLogsRequest {

@@ -8,8 +8,8 @@
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
-#include "ui/window/primarycontentcontroller.h"
 #include "ui/window/popupbutton.h"
+#include "ui/window/primarycontentcontroller.h"
 
 #include <QComboBox>
 #include <QLabel>
