@@ -8,7 +8,6 @@
 #include "ui/tables/podcontroller.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QTableView>
@@ -55,7 +54,6 @@ template <class Table> std::unique_ptr<Table> shownTable() {
     else
         table = std::make_unique<Table>(Kinds::pod());
     table->resize(1100, 700);
-    table->tableView()->horizontalHeader()->resizeSection(4, 180);
     table->show();
     merge(*table, listedRows());
     return table;

@@ -6,7 +6,6 @@
 #include "ui/tables/copyfilechooser.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -20,8 +19,6 @@ PodController::PodController(QWidget* parent)
         [this](const QModelIndex& index) { return containersCell(index); },
         [this](ContainerButton& button) { selectContainer(button); }, tableView());
     tableView()->setItemDelegateForColumn(containersColumn_, containersDelegate_);
-    // Room for the toggles of a pod with a sidecar or two.
-    tableView()->horizontalHeader()->resizeSection(containersColumn_, 180);
     // Toggles of pods that left the table, or of cells rebuilt, are gone with their cells.
     connect(&controller(), &ResourceTableController::tableItemsChanged, this,
             [this] { containerButtons_.prune(); });
