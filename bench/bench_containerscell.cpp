@@ -50,9 +50,9 @@ void merge(SharedContentViewController& table, const QList<ParsedRow>& rows) {
 template <class Table> std::unique_ptr<Table> shownTable() {
     std::unique_ptr<Table> table;
     if constexpr (std::is_same_v<Table, PodController>)
-        table = std::make_unique<PodController>();
+        table = std::make_unique<PodController>(nullptr);
     else
-        table = std::make_unique<Table>(Kinds::pod());
+        table = std::make_unique<Table>(Kinds::pod(), nullptr);
     table->resize(1100, 700);
     table->show();
     merge(*table, listedRows());

@@ -35,8 +35,7 @@ TestWindowState& windowState() {
 
 // The bare kubectl run that the table's listing makes.
 void bareKubectl(benchmark::State& state) {
-    ResourceTableController table(Kinds::pod());
-    table.setWindowStateResolver([] { return &windowState(); });
+    ResourceTableController table(Kinds::pod(), &windowState());
     const QStringList arguments = table.listingArguments();
     for (auto _ : state) {
         const CommandResult result = windowState().front.makeShell()->runSync(arguments, false, {});
@@ -51,8 +50,7 @@ void tableListing(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // A new, empty table each time, so every run creates the rows.
-        auto table = std::make_unique<ResourceTableController>(Kinds::pod());
-        table->setWindowStateResolver([] { return &windowState(); });
+        auto table = std::make_unique<ResourceTableController>(Kinds::pod(), &windowState());
         QEventLoop loop;
         QObject::connect(table.get(), &ResourceTableController::tableItemsChanged, &loop, [&] {
             if (table->tableItems().size() >= kPods)

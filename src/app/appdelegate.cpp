@@ -17,6 +17,7 @@
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/menubaractions.h"
 #include "ui/window/primarycontentcontroller.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,156 +181,100 @@ void AppDelegate::applicationWillTerminate() {
     DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);
 }
 
-void AppDelegate::buildMenuBar(MainWindowGroup* group) {
-    QMenuBar* bar = group->menuBar();
+MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {
+    auto* items = new MenuBarActions(group->menuBar());
     const auto page = [group]() { return group->currentController(); };
     const auto split = [group]() -> KubeSplitViewController* {
         MainWindowController* current = group->currentController();
         return current ? current->kubeSplitViewController() : nullptr;
     };
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("New Window"), QKeySequence::New, this, [this] { newDocument(); });
-    file->addAction(QStringLiteral("New Tab"), QKeySequence::AddTab, group, [page] {
-        if (MainWindowController* current = page())
-            current->newWindowForTab();
-    });
-    file->addAction(QStringLiteral("New Tab with Kubeconfig..."),
-                    QKeySequence(QStringLiteral("Ctrl+Shift+T")), group, [page] {
-                        if (MainWindowController* current = page())
-                            current->newWindowForTabWithConfig();
-                    });
-    file->addSeparator();
-    file->addAction(QStringLiteral("Close Tab"), QKeySequence::Close, group,
-                    [group] { group->closeTab(group->tabs()->currentIndex()); });
-    file->addSeparator();
-    QAction* preferences = file->addAction(QStringLiteral("Preferences..."), QKeySequence::Preferences, this,
-                                           [this] { showPreferences(); });
-    preferences->setMenuRole(QAction::PreferencesRole);
-    QAction* quit =
-        file->addAction(QStringLiteral("Quit Marrowvane"), QKeySequence::Quit, this, [this] { terminate(); });
-    quit->setMenuRole(QAction::QuitRole);
-
     const auto table = [split]() -> SharedContentViewController* {
         KubeSplitViewController* current = split();
         return current && current->primaryContentController()
                    ? current->primaryContentController()->selectedTable()
                    : nullptr;
     };
-    // The items that act on the shown table's rows, enabled as that table answers for them.
-    const auto tableItem = [](QAction* action, const QString& tableAction) {
-        SharedContentViewController::setTableAction(action, tableAction);
-        return action;
+    // The items that work on the group's current page, its split view or its selected table.
+    const auto onPage = [group, page](QAction* action, void (MainWindowController::*run)()) {
+        connect(action, &QAction::triggered, group, [page, run] {
+            if (MainWindowController* current = page())
+                (current->*run)();
+        });
     };
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    tableItem(edit->addAction(QStringLiteral("Copy Name"), group,
-                              [table] {
-                                  if (SharedContentViewController* current = table())
-                                      current->copyName();
-                              }),
-              TableActions::copyName);
-    tableItem(edit->addAction(QStringLiteral("Edit in Editor..."), QKeySequence(QStringLiteral("Ctrl+E")),
-                              group,
-                              [table] {
-                                  if (SharedContentViewController* current = table())
-                                      current->editConfiguration();
-                              }),
-              TableActions::editConfiguration);
-    tableItem(edit->addAction(QStringLiteral("Delete..."), QKeySequence::Delete, group,
-                              [table] {
-                                  if (SharedContentViewController* current = table())
-                                      current->deleteResources();
-                              }),
-              TableActions::deleteResources);
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("Find"), QKeySequence::Find, group, [table] {
-        if (SharedContentViewController* current = table())
-            current->selectFilter();
-    });
+    const auto onSplit = [group, split](QAction* action, void (KubeSplitViewController::*run)()) {
+        connect(action, &QAction::triggered, group, [split, run] {
+            if (KubeSplitViewController* current = split())
+                (current->*run)();
+        });
+    };
+    const auto onTable = [group, table](QAction* action, auto run) {
+        connect(action, &QAction::triggered, group, [table, run] {
+            if (SharedContentViewController* current = table())
+                (current->*run)();
+        });
+    };
 
-    QMenu* cluster = bar->addMenu(QStringLiteral("&Cluster"));
-    cluster->setObjectName(QStringLiteral("clusterMenu"));
-    cluster->addAction(QStringLiteral("Reload Contexts"), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadContexts();
-    });
-    cluster->addAction(QStringLiteral("Reload Namespace"), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadNamespaces();
-    });
+    connect(items->newWindow, &QAction::triggered, this, [this] { newDocument(); });
+    onPage(items->newTab, &MainWindowController::newWindowForTab);
+    onPage(items->newTabWithKubeconfig, &MainWindowController::newWindowForTabWithConfig);
+    connect(items->closeTab, &QAction::triggered, group,
+            [group] { group->closeTab(group->tabs()->currentIndex()); });
+    connect(items->preferences, &QAction::triggered, this, [this] { showPreferences(); });
+    connect(items->quit, &QAction::triggered, this, [this] { terminate(); });
 
-    cluster->addSeparator();
-    cluster->addAction(QStringLiteral("Create from File..."), QKeySequence::Open, group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->createFromFileDialog();
-    });
-    tableItem(cluster->addAction(QStringLiteral("Copy to Container..."), group,
-                                 [table] {
-                                     if (SharedContentViewController* current = table())
-                                         current->copyFileDialog();
-                                 }),
-              TableActions::copyFileDialog);
+    onTable(items->copyName, &SharedContentViewController::copyName);
+    onTable(items->editInEditor, &SharedContentViewController::editConfiguration);
+    onTable(items->deleteResources, &SharedContentViewController::deleteResources);
+    onTable(items->find, &SharedContentViewController::selectFilter);
 
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->addAction(QStringLiteral("Reload"), QKeySequence::Refresh, group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->reloadContent();
-    });
-    QAction* quickLook = tableItem(view->addAction(QStringLiteral("Quick Look"), group,
-                                                   [table] {
-                                                       if (SharedContentViewController* current = table())
-                                                           current->showQuickLookPanel();
-                                                   }),
-                                   TableActions::showQuickLookPanel);
-    // The tables hand the space bar to this item themselves; as a window shortcut it would
-    // take every blank typed anywhere in the window.
-    quickLook->setShortcut(QKeySequence(Qt::Key_Space));
-    quickLook->setShortcutContext(Qt::WidgetShortcut);
-    tableItem(view->addAction(QStringLiteral("View Logs"), group,
-                              [table] {
-                                  if (SharedContentViewController* current = table())
-                                      current->viewLogs();
-                              }),
-              TableActions::viewLogs);
-    view->addAction(QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")), group, [split] {
-        if (KubeSplitViewController* current = split())
-            current->clearLogs();
-    });
+    onSplit(items->reloadContexts, &KubeSplitViewController::reloadContexts);
+    onSplit(items->reloadNamespace, &KubeSplitViewController::reloadNamespaces);
+    onSplit(items->createFromFile, &KubeSplitViewController::createFromFileDialog);
 
-    // Validated whenever what they depend on changes, not only when a menu opens: a disabled
-    // item's shortcut would not fire.
-    const auto validate = [bar, split] {
+    onTable(items->copyToContainer, &SharedContentViewController::copyFileDialog);
+
+    onSplit(items->reload, &KubeSplitViewController::reloadContent);
+    onTable(items->quickLook, &SharedContentViewController::showQuickLookPanel);
+    onTable(items->viewLogs, &SharedContentViewController::viewLogs);
+    onSplit(items->clearConsole, &KubeSplitViewController::clearLogs);
+
+    // The items that act on the shown table's rows, enabled as that table answers for them;
+    // validated whenever what they depend on changes, not only when a menu opens, since a
+    // disabled item's shortcut does not fire.
+    const QList<std::pair<QAction*, QString>> rowItems = {
+        {items->copyName, TableActions::copyName},
+        {items->editInEditor, TableActions::editConfiguration},
+        {items->deleteResources, TableActions::deleteResources},
+        {items->copyToContainer, TableActions::copyFileDialog},
+        {items->quickLook, TableActions::showQuickLookPanel},
+        {items->viewLogs, TableActions::viewLogs},
+    };
+    for (const auto& [action, sent] : rowItems)
+        SharedContentViewController::setTableAction(action, sent);
+    const auto validate = [rowItems, split] {
         KubeSplitViewController* current = split();
         const PrimaryContentController* host = current ? current->primaryContentController() : nullptr;
-        for (QMenu* menu : bar->findChildren<QMenu*>())
-            for (QAction* action : menu->actions()) {
-                const QString sent = SharedContentViewController::tableAction(action);
-                if (sent.isEmpty())
-                    continue;
-                const UserInterfaceItem item = UserInterfaceItem::menuItem(sent);
-                action->setEnabled(host ? host->validateUserInterfaceItem(item)
-                                        : TableActions::enabledWithoutRowActions(item));
-            }
+        for (const auto& [action, sent] : rowItems) {
+            const UserInterfaceItem item = UserInterfaceItem::menuItem(sent);
+            action->setEnabled(host ? host->validateUserInterfaceItem(item)
+                                    : TableActions::enabledWithoutRowActions(item));
+        }
     };
-    for (QMenu* menu : {edit, cluster, view})
+    for (QMenu* menu : {items->editMenu, items->clusterMenu, items->viewMenu})
         connect(menu, &QMenu::aboutToShow, group, validate);
     connect(group, &MainWindowGroup::validationChanged, group, validate);
     validate();
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    const auto addPage = [this, help](const QString& title, const char* address,
-                                      void (AppDelegate::*open)()) {
-        QAction* action = help->addAction(title, this, open);
+    // A Help page without an address in this build is not offered.
+    const auto addPage = [this](QAction* action, const char* address, void (AppDelegate::*open)()) {
+        connect(action, &QAction::triggered, this, open);
         action->setEnabled(address[0] != '\0');
     };
-    addPage(QStringLiteral("Online Documentation"), BuildInfo::documentationUrl,
-            &AppDelegate::openOnlineDocumentation);
-    addPage(QStringLiteral("Report an Issue"), BuildInfo::issuesUrl, &AppDelegate::openReportIssue);
-    addPage(QStringLiteral("Provide Feedback"), BuildInfo::feedbackBaseUrl,
-            &AppDelegate::openProvideFeedback);
-    addPage(QStringLiteral("Change Log"), BuildInfo::changelogUrl, &AppDelegate::openChangelog);
-    addPage(QStringLiteral("More Apps"), BuildInfo::homeUrl, &AppDelegate::openMoreApps);
-    help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("About Marrowvane"), this, [this] { showAbout(); });
-    about->setMenuRole(QAction::AboutRole);
+    addPage(items->onlineDocumentation, BuildInfo::documentationUrl, &AppDelegate::openOnlineDocumentation);
+    addPage(items->reportIssue, BuildInfo::issuesUrl, &AppDelegate::openReportIssue);
+    addPage(items->provideFeedback, BuildInfo::feedbackBaseUrl, &AppDelegate::openProvideFeedback);
+    addPage(items->changeLog, BuildInfo::changelogUrl, &AppDelegate::openChangelog);
+    addPage(items->moreApps, BuildInfo::homeUrl, &AppDelegate::openMoreApps);
+    connect(items->about, &QAction::triggered, this, [this] { showAbout(); });
+    return items;
 }

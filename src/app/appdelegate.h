@@ -8,6 +8,7 @@
 
 class AboutController;
 class MainWindowGroup;
+class MenuBarActions;
 class PersistentContainer;
 class QMenu;
 class QMenuBar;
@@ -52,8 +53,9 @@ public:
     void applicationWillTerminate();
     PersistentContainer& persistentContainer();
 
-    // The menu bar every window group gets; its actions go to the group's current page.
-    void buildMenuBar(MainWindowGroup* group);
+    // The menu bar every window group gets, built once per group; its actions go to the group's
+    // current page.
+    MenuBarActions* buildMenuBar(MainWindowGroup* group);
 
 private:
     QPointer<AboutController> aboutController_;

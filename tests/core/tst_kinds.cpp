@@ -466,8 +466,7 @@ private Q_SLOTS:
         TestWindowState state;
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(Kinds::pod(), &state);
         QTEST(table.namespaceArgument(), "argument");
         QCOMPARE(table.listingArguments().at(4), table.namespaceArgument());
         QCOMPARE(table.listingArguments().at(3), "--context=c1");
@@ -482,16 +481,16 @@ private Q_SLOTS:
         QTest::newRow("one deployment")
             << "deployment"
             << "deployment" << QStringList{"api"} << "Are you sure you want to delete the deployment \"api\"?"
-            << QStringList{"kubectl", "delete", "deployment", "api"};
+            << QStringList{"kubectl", "delete", "deployment", "--", "api"};
         QTest::newRow("two services")
             << "service"
             << "service" << QStringList{"a", "b"} << "Are you sure you want to delete 2 services?"
-            << QStringList{"kubectl", "delete", "service", "a", "b"};
+            << QStringList{"kubectl", "delete", "service", "--", "a", "b"};
         QTest::newRow("one service account")
             << "serviceaccount"
             << "service account" << QStringList{"builder"}
             << "Are you sure you want to delete the service account \"builder\"?"
-            << QStringList{"kubectl", "delete", "serviceaccount", "builder"};
+            << QStringList{"kubectl", "delete", "serviceaccount", "--", "builder"};
     }
     void deleteQuestion() {
         QFETCH(QString, resource);

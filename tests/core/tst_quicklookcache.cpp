@@ -397,7 +397,7 @@ private Q_SLOTS:
 
         const QJsonObject run = QJsonDocument::fromJson(readFile(log).toUtf8()).object();
         QCOMPARE(run.value("argv").toArray().toVariantList(),
-                 QVariantList({"get", "-n", ns, "pods", name, "-o", "yaml"}));
+                 QVariantList({"get", "-n", ns, "pods", "-o", "yaml", "--", name}));
         QCOMPARE(run.value("env").toObject().value("KUBECONFIG").toString(), cluster_.kubeconfig());
         QCOMPARE(file.has_value(), written);
         if (written) {
@@ -410,6 +410,35 @@ private Q_SLOTS:
         QCOMPARE(QDir(root.filePath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"b"});
         QCOMPARE(QDir(cacheFolder).entryList(QDir::Files | QDir::Hidden).size(), written ? 1 : 0);
+    }
+
+    // Names that read as options reach kubectl after "--": the secret comes from the window's
+    // cluster, and the server the name points at hears nothing. A name with "/" in it names no
+    // single object for kubectl at all: no file, and still no other server.
+    void optionLikeNamesReachOnlyTheWindowsCluster_data() {
+        QTest::addColumn<QString>("nameFormat"); // %1: the other server's port
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("server as host and port") << "--server=127.0.0.1:%1" << true;
+        QTest::newRow("server as URL") << "--server=http://127.0.0.1:%1" << false;
+    }
+    void optionLikeNamesReachOnlyTheWindowsCluster() {
+        QFETCH(QString, nameFormat);
+        QFETCH(bool, fetched);
+        FakeCluster other(QStringLiteral("none"));
+        QVERIFY2(other.start(), qPrintable(other.lastError()));
+        const QString name = nameFormat.arg(other.port());
+        QJsonObject secret = fakeClusterObject("Secret", name);
+        secret.insert("data", QJsonObject{{"token", "c2VjcmV0"}});
+        QVERIFY(cluster_.adminPost("/_admin/objects", secret));
+        QTemporaryDir folder;
+        auto cache = makeCache(folder);
+
+        const std::optional<QString> file = cache->quickLookFile("default", "secrets", name, kubeCtl_);
+        QCOMPARE(file.has_value(), fetched);
+        if (fetched)
+            QVERIFY2(readFile(*file).contains("name: " + name), qPrintable(readFile(*file)));
+        QCOMPARE(getsOf("/api/v1/namespaces/default/secrets/" + name), fetched ? 1 : 0);
+        QCOMPARE(readFile(other.requestLogPath()), QString());
     }
 
     // A file that cannot be written: no item, the reason in the main window's console, and no

@@ -5,7 +5,9 @@
 #include "core/kinds/kinds.h"
 #include "core/kinds/pod.h"
 #include "core/tables/resourcetablecontroller.h"
+#include "support/drainqueues.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 
@@ -14,9 +16,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -40,6 +44,18 @@ QStringList rendered(ResourceTableController& table) {
         rows.append(cells.join(QStringLiteral(" | ")));
     }
     return rows;
+}
+
+// One real tick of the table's refresh timer, and the merge of the listing it started.
+bool tickOnce(ResourceTableController& table) {
+    QTimer* timer = table.findChild<QTimer*>();
+    if (!timer)
+        return false;
+    timer->setInterval(0);
+    QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+    QObject::connect(timer, &QTimer::timeout, timer, &QTimer::stop, Qt::SingleShotConnection);
+    table.viewDidAppear();
+    return merged.wait(kListingTimeout);
 }
 
 bool listOnce(ResourceTableController& table, bool logToConsole = false) {
@@ -76,6 +92,16 @@ private:
     ConsoleModel console_;
     QTemporaryDir dir_;
 
+    // The API requests kubectl made to list that path.
+    int listingsOf(const QString& path) const {
+        int count = 0;
+        for (const QJsonObject& request : recordedCalls(cluster_.requestLogPath()))
+            if (request.value("method").toString() == QLatin1String("GET") &&
+                request.value("path").toString() == path)
+                ++count;
+        return count;
+    }
+
     void useRecorder(const QString& log) {
         setKubectlExecutablePath(TestPaths::recorder());
         qputenv("RECORDER_LOG", log.toUtf8()); // Shells copy the environment when made
@@ -83,6 +109,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        qRegisterMetaType<std::optional<ConsoleError>>();
         QVERIFY(dir_.isValid());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         state_.context = QStringLiteral("fake-one");
@@ -162,8 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, rows);
         state_.namespaceName = namespaceName;
-        ResourceTableController table(*Kinds::byKind(kind));
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(*Kinds::byKind(kind), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
@@ -177,8 +203,7 @@ private Q_SLOTS:
     // containers. The rows still listed are the same objects.
     void secondListingUpdatesInPlace() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(Kinds::pod(), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(listOnce(table));
@@ -235,8 +260,7 @@ private Q_SLOTS:
 
     void deleteEndToEnd() {
         state_.namespaceName = QStringLiteral("staging");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([this] { return &state_; });
+        ResourceTableController table(Kinds::pod(), &state_);
         QVERIFY(listOnce(table));
         QVERIFY(cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"));
         const int entriesBefore = int(console_.entries().size());
@@ -263,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList{"debug"});
         // The delete is echoed; the reload is not.
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod web-6b5c4d3e2-pqrst");
+        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- web-6b5c4d3e2-pqrst");
     }
 
     void listingArguments_data() {
@@ -320,8 +344,7 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(*Kinds::byKind(kind));
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(*Kinds::byKind(kind), &state);
         QVERIFY(listOnce(table));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 1);
@@ -340,20 +363,139 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = QStringLiteral("dev");
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(Kinds::pod());
-        table.setWindowStateResolver([&state] { return &state; });
+        ResourceTableController table(Kinds::pod(), &state);
         const int entriesBefore = int(console_.entries().size());
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
         table.runDelete({Kinds::pod().make("a"), Kinds::pod().make("b")});
         QVERIFY(merged.wait(kListingTimeout));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "pod", "a", "b"}));
+        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "pod", "--", "a", "b"}));
         QCOMPARE(calls.at(0).value("env").toObject().value("KUBECONFIG").toString(),
                  "/tmp/window-kubeconfig");
         QCOMPARE(argv(calls.at(1)).mid(0, 4), (QStringList{"get", "po", "--context=c1", "-ndev"}));
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod a b");
+        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- a b");
+    }
+
+    // A listing that takes longer than the refresh interval: the ticks while it runs start no
+    // second one, and the table fills once it is back.
+    void ticksWhileAListingRunsDoNothing() {
+        state_.namespaceName = QStringLiteral("default");
+        ResourceTableController table(Kinds::pod(), &state_);
+        const QString path = QStringLiteral("/api/v1/namespaces/default/pods");
+        QVERIFY(cluster_.adminPost(
+            "/_admin/faults",
+            QJsonObject{{"path", "^" + path + "$"}, {"method", "GET"}, {"delaySeconds", 3}, {"times", 1}}));
+        const int before = listingsOf(path);
+        QTimer* timer = table.findChild<QTimer*>();
+        QVERIFY(timer);
+        timer->setInterval(50);
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.viewDidAppear();
+        QTRY_VERIFY(ticks.count() >= 3);
+        table.viewDidDisappear();
+        QCOMPARE(merged.count(), 0); // the first listing was still running at every tick
+        QVERIFY(merged.wait(kListingTimeout));
+        QVERIFY(drainQueues());
+        QCOMPARE(listingsOf(path), before + 1);
+        QVERIFY(!table.tableItems().isEmpty());
+    }
+
+    // Before the window knows its namespace, neither a listing nor a reset starts kubectl.
+    void emptyNamespaceListsNothing() {
+        const QString log = dir_.filePath(QStringLiteral("empty-namespace.jsonl"));
+        useRecorder(log);
+        TestWindowState state;
+        state.context = QStringLiteral("c1");
+        ResourceTableController table(Kinds::pod(), &state);
+        QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
+        table.loadContent(false);
+        table.reloadContent();
+        table.resetContent(false);
+        QVERIFY(drainQueues()); // a listing would have run by now
+        QCOMPARE(recordedCalls(log), QList<QJsonObject>());
+        QCOMPARE(loading.count(), 0);
+    }
+
+    // A failed listing empties the table as before, and its error reaches the console once:
+    // not again while the same failure repeats at every tick (kubectl's log lines in it carry
+    // a new time each time), but again after a listing that worked, or for another failure.
+    void failedListingTellsTheConsoleOnce_data() {
+        QTest::addColumn<int>("status"); // 0: a port that refuses connections
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused port") << 0 << "The connection to the server 127.0.0.1:1 was refused";
+        QTest::newRow("server error") << 500 << "Error from server (InternalError): injected failure";
+        QTest::newRow("forbidden") << 403 << "Error from server (Forbidden): injected failure";
+    }
+    void failedListingTellsTheConsoleOnce() {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        TestWindowState state;
+        state.context = QStringLiteral("fake-one");
+        state.namespaceName = QStringLiteral("default");
+        state.front.configPath = cluster_.kubeconfig();
+        const QString refused = dir_.filePath(QStringLiteral("refused-kubeconfig"));
+        {
+            QFile original(cluster_.kubeconfig());
+            QFile copy(refused);
+            QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly));
+            copy.write(QString::fromUtf8(original.readAll())
+                           .replace(QRegularExpression("http://127\\.0\\.0\\.1:\\d+"), "http://127.0.0.1:1")
+                           .toUtf8());
+        }
+        const auto fail = [&] {
+            if (status == 0)
+                state.front.configPath = refused;
+            else
+                return cluster_.adminPost(
+                    "/_admin/faults",
+                    QJsonObject{{"path", "^/api/v1/namespaces/default/pods$"}, {"status", status}});
+            return true;
+        };
+        const auto recover = [&] {
+            state.front.configPath = cluster_.kubeconfig();
+            return fakeClusterAdminRequest(cluster_.port(), "DELETE", "/_admin/faults").has_value();
+        };
+        ResourceTableController table(Kinds::pod(), &state);
+        QVERIFY(tickOnce(table));
+        QVERIFY(!table.tableItems().isEmpty());
+        QSignalSpy entries(&console_, &ConsoleModel::entryReady);
+
+        QVERIFY(fail());
+        QVERIFY(tickOnce(table));
+        QVERIFY(tickOnce(table));
+        QVERIFY(drainQueues());
+        QVERIFY(table.tableItems().isEmpty());
+        QCOMPARE(entries.size(), 1);
+        const ConsoleEntry entry = entries.first().at(0).value<ConsoleEntry>();
+        QVERIFY2(entry.command.startsWith("kubectl get po --context=fake-one -ndefault "),
+                 qPrintable(entry.command));
+        const auto error = entries.first().at(1).value<std::optional<ConsoleError>>();
+        QVERIFY(error);
+        QVERIFY2(error->description.contains(text), qPrintable(error->description));
+
+        QVERIFY(recover());
+        QVERIFY(tickOnce(table));
+        QVERIFY(!table.tableItems().isEmpty());
+        QVERIFY(fail());
+        QVERIFY(tickOnce(table));
+        QVERIFY(drainQueues());
+        QCOMPARE(entries.size(), 2);
+
+        // Another failure straight after is told too.
+        QVERIFY(recover());
+        if (status == 0)
+            QVERIFY(cluster_.adminPost(
+                "/_admin/faults",
+                QJsonObject{{"path", "^/api/v1/namespaces/default/pods$"}, {"status", 500}}));
+        else
+            state.front.configPath = refused;
+        QVERIFY(tickOnce(table));
+        QVERIFY(drainQueues());
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(recover());
     }
 
     void cleanupTestCase() { setMainConsoleResolver({}); }

@@ -8,9 +8,11 @@ public:
     QString context;
     QString namespaceName;
     KubeCtl front;
+    ConsoleModel* console = nullptr;
 
     QString windowContext() const override { return context; }
     QString windowNamespace() const override { return namespaceName; }
     const KubeCtl& windowKubeCtl() const override { return front; }
     QString windowKubeConfigPath() const override { return front.configPath; }
+    ConsoleModel* windowConsole() const override { return console; }
 };

@@ -35,7 +35,7 @@ class TestWindow final : public QWidget, public TestWindowState {
 public:
     TestWindow() {
         auto* layout = new QVBoxLayout(this);
-        table = new PodController;
+        table = new PodController(this);
         layout->addWidget(table);
         resize(1000, 400);
         context = QStringLiteral("c1");

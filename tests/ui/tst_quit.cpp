@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(waitForReady(app));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(close + ".open"), 60000);
         const qint64 edit =
-            childRunning(app.processId(), {"edit", "-n", "default", "pod", pod, "-o", "yaml"});
+            childRunning(app.processId(), {"edit", "-n", "default", "pod", "-o", "yaml", "--", pod});
         QVERIFY(edit != 0);
         strays_.append(edit);
 

@@ -1,13 +1,19 @@
 // The table widget: filtering, sorting by typed values, the clicked row before the selection,
 // one refresh timer while shown, and the space bar.
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/kinds.h"
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
+#include "platform/editfile.h"
 #include "support/drainqueues.h"
+#include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
+#include "ui/preview/quicklookpanel.h"
 #include "ui/tables/podcontroller.h"
+#include "ui/tables/tablefactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +36,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// A window that is its own window state, with the pod table as the first of two tabs.
+// A window that is its own window state and makes its pod table with it, the first of two tabs.
 class TestWindow final : public QWidget, public TestWindowState {
 public:
     TestWindow() {
@@ -38,7 +44,7 @@ public:
         menuBar = new QMenuBar(this);
         layout->setMenuBar(menuBar);
         tabs = new QTabWidget(this);
-        table = new PodController;
+        table = new PodController(this);
         tabs->addTab(table, QStringLiteral("Pods"));
         tabs->addTab(new QWidget, QStringLiteral("Other"));
         layout->addWidget(tabs);
@@ -87,6 +93,63 @@ QList<QStringList> recordedArguments(const QString& log) {
     return calls;
 }
 
+// The runs the recorder logged: the arguments after the program name, and the kubeconfig.
+struct RecordedRun {
+    QStringList arguments;
+    QString kubeconfig;
+};
+
+QList<RecordedRun> recordedRuns(const QString& log) {
+    QList<RecordedRun> runs;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return runs;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonObject run = QJsonDocument::fromJson(line).object();
+        RecordedRun recorded;
+        for (const auto& value : run.value("argv").toArray())
+            recorded.arguments.append(value.toString());
+        recorded.kubeconfig = run.value("env").toObject().value("KUBECONFIG").toString();
+        runs.append(recorded);
+    }
+    return runs;
+}
+
+int arrangedRowNamed(PodController* table, const QString& name) {
+    return int(arrangedNames(table).indexOf(name));
+}
+
+// A real right click on the row, then a click on the menu's item with that text.
+bool chooseFromContextMenu(QWidget* window, PodController* table, int row, const QString& text) {
+    QTableView* view = table->tableView();
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(window, at));
+    QMenu* menu = table->contextMenu();
+    if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }))
+        return false;
+    for (QAction* candidate : menu->actions())
+        if (candidate->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(candidate).center());
+            return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+        }
+    return false;
+}
+
+// Answers the open "Confirm Deletion" alert with "Delete".
+bool confirmDeletion(QWidget* window) {
+    auto* alert = window->findChild<QMessageBox*>(QStringLiteral("alertSheet"));
+    if (!alert || alert->text() != QLatin1String("Confirm Deletion"))
+        return false;
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == QLatin1String("Delete")) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
 void clickHeader(QTableView* view, int section) {
     QHeaderView* header = view->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -118,6 +181,10 @@ private Q_SLOTS:
     void cleanup() {
         window_.reset();
         qunsetenv("RECORDER_LOG");
+        setKubectlExecutablePath(TestPaths::recorder());
+        EditFile::setPreferredEditorCommandProvider({});
+        if (QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel())
+            panel->hide();
     }
 
     void filter_data() {
@@ -221,7 +288,7 @@ private Q_SLOTS:
             if (button->text() == QLatin1String("Delete"))
                 button->click();
         QTRY_COMPARE(recordedArguments(log).size(), 1);
-        QCOMPARE(recordedArguments(log).first(), (QStringList{"delete", "pod", "web-1"}));
+        QCOMPARE(recordedArguments(log).first(), (QStringList{"delete", "pod", "--", "web-1"}));
         QCOMPARE(table->clickedRow(), -1);
     }
 
@@ -231,7 +298,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<QStringList>>("calls");
         QTest::newRow("delete") << "Delete"
-                                << QList<QStringList>{{"delete", "pod", "api-1", "db-1", "web-1"}};
+                                << QList<QStringList>{{"delete", "pod", "--", "api-1", "db-1", "web-1"}};
         QTest::newRow("cancel") << "Cancel" << QList<QStringList>{};
     }
     void deleteTheSelection() {
@@ -259,6 +326,138 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(recordedArguments(log).size(), 1);
         QCOMPARE(recordedArguments(log), calls);
+    }
+
+    // A table is handed its window's state when it is made, so it lists for that window in no
+    // widget at all, and two windows' tables each read their own state, afresh at every listing.
+    void tablesListForTheWindowTheyWereMadeFor_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the pod table") << "pod";
+        QTest::newRow("the shared table") << "configmap";
+    }
+    void tablesListForTheWindowTheyWereMadeFor() {
+        QFETCH(QString, kind);
+        const QString log = dir_.filePath(QStringLiteral("windows-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        TestWindowState one;
+        one.context = QStringLiteral("c-one");
+        one.namespaceName = QStringLiteral("alpha");
+        one.front.configPath = dir_.filePath(QStringLiteral("one-kubeconfig"));
+        TestWindowState two;
+        two.context = QStringLiteral("c-two");
+        two.namespaceName = QStringLiteral("beta");
+        two.front.configPath = dir_.filePath(QStringLiteral("two-kubeconfig"));
+        const KindEntry* entry = KindRegistry::byKind(kind);
+        QVERIFY(entry);
+        const std::unique_ptr<SharedContentViewController> first(
+            TableFactory::makeContentController(*entry, &one, nullptr));
+        const std::unique_ptr<SharedContentViewController> second(
+            TableFactory::makeContentController(*entry, &two, nullptr));
+        QVERIFY(first && second);
+        QVERIFY(!first->parentWidget() && !second->parentWidget());
+
+        // Which table lists, and the window state it must have listed with then.
+        struct Listing {
+            SharedContentViewController* table;
+            QString context;
+            QString namespaceName;
+            QString kubeconfig;
+        };
+        const QList<Listing> listings{
+            {first.get(), "c-one", "alpha", one.front.configPath},
+            {second.get(), "c-two", "beta", two.front.configPath},
+            {first.get(), "c-three", "gamma", one.front.configPath},
+            {second.get(), "c-two", "beta", two.front.configPath},
+        };
+        for (qsizetype i = 0; i < listings.size(); ++i) {
+            const Listing& listing = listings.at(i);
+            if (i == 2) { // the first window moves on; the second's table must not follow it
+                one.context = QStringLiteral("c-three");
+                one.namespaceName = QStringLiteral("gamma");
+            }
+            listing.table->loadContent(false);
+            QTRY_COMPARE(recordedRuns(log).size(), i + 1);
+            const RecordedRun run = recordedRuns(log).at(i);
+            QCOMPARE(run.kubeconfig, listing.kubeconfig);
+            QVERIFY2(run.arguments.contains("--context=" + listing.context),
+                     qPrintable(run.arguments.join(' ')));
+            QVERIFY2(run.arguments.contains("-n" + listing.namespaceName),
+                     qPrintable(run.arguments.join(' ')));
+            QCOMPARE(QStringList(listing.table->controller().listingArguments().mid(1)), run.arguments);
+        }
+        QVERIFY(drainQueues());
+    }
+
+    // Names come from the cluster, and one that reads as an option reaches kubectl after "--",
+    // where it can only name an object: for each action that carries the row's name.
+    void optionLikeNamesComeAfterTheOptions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("delete --all") << "--all"
+                                      << "Delete" << QStringList{"delete", "pod", "--", "--all"};
+        QTest::newRow("edit --all") << "--all"
+                                    << "Edit"
+                                    << QStringList{"edit", "-n", "dev", "pod", "-o", "yaml", "--", "--all"};
+        QTest::newRow("quick look --server")
+            << "--server=http://127.0.0.1:1"
+            << "Quick Look"
+            << QStringList{"get", "-n", "dev", "pod", "-o", "yaml", "--", "--server=http://127.0.0.1:1"};
+        QTest::newRow("delete -n") << "-nkube-system"
+                                   << "Delete" << QStringList{"delete", "pod", "--", "-nkube-system"};
+    }
+    void optionLikeNamesComeAfterTheOptions() {
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QFETCH(QStringList, arguments);
+        const QString log = dir_.filePath(QStringLiteral("option-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        EditFile::setPreferredEditorCommandProvider([]() -> std::optional<QString> { return "true"; });
+        PodController* table = window_->table;
+        fill(table, kPods + '\n' + name + "\ttrue\tRunning\t0\t\t2024-03-05T08:00:00Z\tapp");
+        const int row = arrangedRowNamed(table, name);
+        QVERIFY(row >= 0);
+        table->tableView()->selectRow(row); // Quick Look shows the selection
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(chooseFromContextMenu(window_.get(), table, row, action));
+        if (action == QLatin1String("Delete"))
+            QVERIFY(confirmDeletion(window_.get()));
+        QTRY_VERIFY(!recordedArguments(log).isEmpty());
+        QCOMPARE(recordedArguments(log).first(), arguments);
+    }
+
+    // The real kubectl against the fake cluster, which serves a pod named "--all" among others:
+    // deleting that row deletes that pod and leaves every other one.
+    void deletingARowNamedAllDeletesThatPodOnly() {
+        FakeCluster cluster;
+        QVERIFY2(cluster.start(), qPrintable(cluster.lastError()));
+        QJsonObject pod = fakeClusterObject("Pod", "--all");
+        pod.insert("spec",
+                   QJsonObject{{"containers", QJsonArray{QJsonObject{{"name", "c"}, {"image", "i"}}}}});
+        QVERIFY(cluster.adminPost("/_admin/objects", pod));
+        setKubectlExecutablePath(TestPaths::kubectl());
+        window_->front.configPath = cluster.kubeconfig();
+        window_->context = QStringLiteral("fake-one");
+        window_->namespaceName = QStringLiteral("default");
+        PodController* table = window_->table;
+        QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
+        table->controller().resetContent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(arrangedRowNamed(table, "--all") >= 0, 20000);
+        QStringList others = arrangedNames(table);
+        others.removeAll("--all");
+        QVERIFY(others.size() >= 2);
+
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(chooseFromContextMenu(window_.get(), table, arrangedRowNamed(table, "--all"), "Delete"));
+        merged.clear();
+        QVERIFY(confirmDeletion(window_.get()));
+        QVERIFY(merged.wait(20000)); // the listing a second after the delete ended
+        QVERIFY(!cluster.object("Pod", "--all"));
+        for (const QString& other : std::as_const(others))
+            QVERIFY2(cluster.object("Pod", other), qPrintable(other));
+        QCOMPARE(arrangedNames(table), others);
     }
 
     void nothingChosenAsksNothing() {

@@ -514,7 +514,7 @@ private Q_SLOTS:
             cluster_.object("ConfigMap", "created-one").value_or(QJsonObject()).value("data")["a"].toString(),
             QStringLiteral("edited"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
-        QVERIFY(consoleText().contains("kubectl edit -n default configmap created-one -o yaml"));
+        QVERIFY(consoleText().contains("kubectl edit -n default configmap -o yaml -- created-one"));
         qputenv("PATH", path);
         qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);

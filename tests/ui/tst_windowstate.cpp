@@ -6,10 +6,12 @@
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -374,6 +376,59 @@ private Q_SLOTS:
                            "server and then select the menu item `Cluster: Reload Namespace`.");
         QTextBrowser* text = page->windowConsoleController()->consoleTextView();
         QTRY_VERIFY2(text->toPlainText().contains(message), qPrintable(text->toPlainText()));
+    }
+
+    // Two windows on kubeconfigs of their own, on different contexts and namespaces: every table
+    // of each runs kubectl with its own window's kubeconfig, context, namespace and console, and
+    // follows its own window's choice, never the other's.
+    void tablesReadTheirOwnWindow() {
+        Preferences::setValue(SettingsKeys::lastNamespaces,
+                              QVariantMap{{"fake-one", "kube-system"}, {"fake-two", "staging"}});
+        MainWindowController* one = openWindow(copyKubeconfig(cluster_, "own-one"));
+        MainWindowController* two = openWindow(copyKubeconfig(cluster_, "own-two", "fake-two"));
+        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("kube-system"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(two->kubeSplitViewController()->currentNamespace, QStringLiteral("staging"),
+                                  20000);
+        const auto checkTables = [](MainWindowController* page, const QString& context,
+                                    const QString& nameSpace) {
+            KubeSplitViewController* split = page->kubeSplitViewController();
+            PrimaryContentController* host = split->primaryContentController();
+            int tables = 0;
+            for (int i = 0; i < host->count(); ++i) {
+                auto* table = qobject_cast<SharedContentViewController*>(host->widget(i));
+                if (!table)
+                    continue;
+                ++tables;
+                const ResourceTableController& controller = table->controller();
+                QCOMPARE(controller.windowKubeConfigPath(), page->kubeConfigPath);
+                QCOMPARE(controller.windowState().windowKubeCtl().configPath, page->kubeConfigPath);
+                QCOMPARE(controller.windowState().windowConsole(), split->consoleController()->console());
+                const QStringList arguments = controller.listingArguments();
+                QVERIFY2(arguments.contains("--context=" + context), qPrintable(arguments.join(' ')));
+                QVERIFY2(arguments.contains("-n" + nameSpace), qPrintable(arguments.join(' ')));
+            }
+            QVERIFY(tables > 0);
+        };
+        QVERIFY(one->kubeConfigPath != two->kubeConfigPath);
+        checkTables(one, "fake-one", "kube-system");
+        checkTables(two, "fake-two", "staging");
+
+        // The second window's user picks another namespace: only its tables follow.
+        QComboBox* popup = two->namespacesPopupButton();
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isEnabled() && popup->findText("default") >= 0, 20000);
+        QVERIFY(QTest::qWaitForWindowExposed(two->window()));
+        QAbstractItemView* list = popup->view();
+        QTest::mouseClick(popup, Qt::LeftButton);
+        QTRY_VERIFY(list->isVisible());
+        const QPoint item = list->visualRect(list->model()->index(popup->findText("default"), 0)).center();
+        QTest::mouseMove(list->viewport(), item - QPoint(0, 12));
+        QTest::mouseMove(list->viewport(), item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(two->kubeSplitViewController()->currentNamespace, QStringLiteral("default"));
+        checkTables(one, "fake-one", "kube-system");
+        checkTables(two, "fake-two", "default");
     }
 
     // Two windows on different contexts and namespaces of one kubeconfig: becoming the main

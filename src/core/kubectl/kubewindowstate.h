@@ -4,10 +4,13 @@
 
 #include <QString>
 
-// What a resource table reads of its window for every kubectl run: the window's context and
-// namespace, its kubectl front and its kubeconfig path. The window's split view controller
-// implements it (its fields `currentContext`, `currentNamespace` and `kubeCtl` keep their names,
-// hence the "window" names here); a table finds it among its parents. Main thread only.
+class ConsoleModel;
+
+// What a window hands to everything it makes that runs kubectl for it: the window's context and
+// namespace, its kubectl front, its kubeconfig path and its console. The window's split view
+// controller implements it (its fields `currentContext`, `currentNamespace` and `kubeCtl` keep
+// their names, hence the "window" names here) and gives it to its tables when they are made;
+// it outlives them. Main thread only.
 class KubeWindowState {
 public:
     virtual ~KubeWindowState() = default;
@@ -17,4 +20,6 @@ public:
     virtual const KubeCtl& windowKubeCtl() const = 0;
     // The kubeconfig of the window's main window controller; empty when there is none.
     virtual QString windowKubeConfigPath() const = 0;
+    // The window's console; null when the window has none.
+    virtual ConsoleModel* windowConsole() const = 0;
 };

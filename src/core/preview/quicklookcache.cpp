@@ -3,6 +3,7 @@
 #include "core/console/consoleentry.h"
 #include "core/console/consolemodel.h"
 #include "core/kubectl/kubectl.h"
+#include "core/kubectl/objectnames.h"
 #include "core/preview/secretyamlmask.h"
 
 #include <QSaveFile>
@@ -57,10 +58,11 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
         return path;
 
     std::shared_ptr<Shell> shell = makeShell();
-    const CommandResult result =
-        shell->runSync({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
-                        currentNamespace, resourceName, name, QStringLiteral("-o"), QStringLiteral("yaml")},
-                       false, {});
+    const CommandResult result = shell->runSync(
+        withObjectNames({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
+                         currentNamespace, resourceName, QStringLiteral("-o"), QStringLiteral("yaml")},
+                        {name}),
+        false, {});
     if (result.error)
         return std::nullopt;
     // The file is as fresh as the output, not as the question: on a slow cluster the two lie

@@ -40,7 +40,7 @@ public:
 
     // The file of the object, fetched when this table's last fetch of it ended more than five
     // seconds ago; none when kubectl reports an error or the file cannot be written. The fetch runs
-    // `kubectl get -n <namespace> <resourceName> <name> -o yaml` through a Shell of `makeShell`
+    // `kubectl get -n <namespace> <resourceName> -o yaml -- <name>` through a Shell of `makeShell`
     // (the window's KubeCtl), without echo. A Secret is written with its values masked and for
     // its owner alone.
     std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,

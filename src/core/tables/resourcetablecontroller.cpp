@@ -1,10 +1,13 @@
 #include "core/tables/resourcetablecontroller.h"
 
+#include "core/console/consolemodel.h"
+#include "core/kubectl/objectnames.h"
 #include "core/process/dispatchqueue.h"
 #include "core/tables/listingmerge.h"
 
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -16,10 +19,22 @@ public:
     QString windowNamespace() const override { return {}; }
     const KubeCtl& windowKubeCtl() const override { return kubeCtl_; }
     QString windowKubeConfigPath() const override { return {}; }
+    ConsoleModel* windowConsole() const override { return nullptr; }
 
 private:
     KubeCtl kubeCtl_;
 };
+
+// What makes two listing errors the same failure: the text without the time stamps and thread
+// numbers that kubectl's log lines begin with ("E1219 04:45:35.025200    9045 memcache.go:265] ").
+QString failureOf(const QString& error) {
+    static const QRegularExpression logLinePrefix(
+        QStringLiteral("^[IWEF]\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d+\\s+\\d+ [^\\]\\s]+\\] "),
+        QRegularExpression::MultilineOption);
+    QString failure = error;
+    failure.remove(logLinePrefix);
+    return failure;
+}
 
 const UnattachedWindowState& unattachedWindowState() {
     static const UnattachedWindowState state;
@@ -27,11 +42,13 @@ const UnattachedWindowState& unattachedWindowState() {
 }
 } // namespace
 
-ResourceTableController::ResourceTableController(const KindDescriptor& kind, QObject* parent)
+ResourceTableController::ResourceTableController(const KindDescriptor& kind,
+                                                 const KubeWindowState* windowState, QObject* parent)
     : QObject(parent)
     , resourceName(kind.resourceName)
     , humanReadableResourceName(kind.humanReadableResourceName)
     , kind_(kind)
+    , windowState_(windowState)
     , model_(kind)
     , timer_(new QTimer(this)) {
     arrayController_.setSourceModel(&model_);
@@ -41,18 +58,11 @@ ResourceTableController::ResourceTableController(const KindDescriptor& kind, QOb
     // Re-arranged once per merge, not at every changed row.
     arrayController_.setDynamicSortFilter(false);
     timer_->setInterval(refreshInterval);
-    connect(timer_, &QTimer::timeout, this, [this] { loadContent(false); });
-}
-
-void ResourceTableController::setWindowStateResolver(std::function<KubeWindowState*()> resolver) {
-    resolver_ = std::move(resolver);
+    connect(timer_, &QTimer::timeout, this, &ResourceTableController::refresh);
 }
 
 const KubeWindowState& ResourceTableController::windowState() const {
-    if (resolver_)
-        if (const KubeWindowState* state = resolver_())
-            return *state;
-    return unattachedWindowState();
+    return windowState_ ? *windowState_ : unattachedWindowState();
 }
 
 QString ResourceTableController::namespaceArgument() const {
@@ -71,24 +81,59 @@ QStringList ResourceTableController::listingArguments() const {
 }
 
 void ResourceTableController::loadContent(bool logToConsole) {
+    // Before the window knows its namespace there is nothing to list: "-n" alone would make
+    // kubectl take the next argument, the output template, for the namespace.
+    if (windowState().windowNamespace().isEmpty())
+        return;
     QPointer<ResourceTableController> self(this);
     dispatchMainAsync([self] {
         if (self)
             self->setLoading(true);
     });
+    ++listingsRunning_;
     const KindDescriptor* kind = &kind_;
+    const QStringList arguments = listingArguments();
     windowState().windowKubeCtl().makeShell()->runAsync(
-        listingArguments(), logToConsole, {},
-        [self, kind](const QString& output, const std::optional<QString>&) {
+        arguments, logToConsole, {},
+        [self, kind, arguments, logToConsole](const QString& output, const std::optional<QString>& error) {
             // On the "shellQueue" worker: the split and conversions read nothing of the table.
-            // A failed listing prints nothing and so empties the table; its error is not read.
+            // A failed listing prints nothing and so empties the table.
             ParsedListing parsed = parseListing(*kind, output);
             printMismatches(parsed.mismatches);
-            dispatchMainAsync([self, rows = std::move(parsed.rows)] {
-                if (self)
-                    self->mergeRows(rows);
+            dispatchMainAsync([self, rows = std::move(parsed.rows), error, arguments, logToConsole] {
+                if (!self)
+                    return;
+                --self->listingsRunning_;
+                self->reportListingError(error, logToConsole, arguments);
+                self->mergeRows(rows);
             });
         });
+}
+
+void ResourceTableController::reportListingError(const std::optional<QString>& error, bool echoed,
+                                                 const QStringList& arguments) {
+    // An emptied table alone would look like an empty namespace, so the window's console says why; once
+    // per failure, not at every tick while the same one goes on.
+    if (!error) {
+        lastListingFailure_.reset();
+        return;
+    }
+    const QString failure = failureOf(*error);
+    if (failure == lastListingFailure_)
+        return;
+    lastListingFailure_ = failure;
+    if (!echoed) // an echoed listing has shown its error already
+        postConsoleError(Shell::echoText(arguments.join(QLatin1Char(' '))), makeConsoleError(*error),
+                         ConsoleRef(windowState().windowConsole()));
+}
+
+void ResourceTableController::refresh() {
+    // A big cluster can take longer to list than the interval; a second listing beside the
+    // first would only double the load and bring the same rows. A reload the user asks for, a
+    // reset and the reloads after a delete or an edit still list: they want what is there now.
+    if (listingsRunning_ > 0)
+        return;
+    loadContent(false);
 }
 
 void ResourceTableController::resetContent(bool logToConsole) {
@@ -207,10 +252,19 @@ QString ResourceTableController::deleteQuestion(const KubeTableItems& items) con
 }
 
 QStringList ResourceTableController::deleteArguments(const KubeTableItems& items) const {
-    QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName};
+    QStringList names;
     for (const KubeTableItemPtr& item : items)
-        arguments.append(item->name);
-    return arguments;
+        names.append(item->name);
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName}, names);
+}
+
+QStringList ResourceTableController::editArguments(const KubeTableItem& item) const {
+    // The namespace goes as it is, even "All Namespaces", and no context is named: kubectl edits
+    // in the current context of the window's kubeconfig, which the window keeps equal to its own.
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("edit"), QStringLiteral("-n"),
+                            windowState().windowNamespace(), resourceName, QStringLiteral("-o"),
+                            QStringLiteral("yaml")},
+                           {item.name});
 }
 
 void ResourceTableController::runDelete(const KubeTableItems& items) {

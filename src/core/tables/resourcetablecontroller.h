@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <set>
 
 // The logic of one resource table, whatever its kind: the listing through kubectl, the merge of
@@ -18,8 +19,12 @@
 class ResourceTableController : public QObject {
     Q_OBJECT
 public:
-    // The kind's descriptor must outlive the controller and its listings (the kinds' are static).
-    explicit ResourceTableController(const KindDescriptor& kind, QObject* parent = nullptr);
+    // The kind's descriptor must outlive the controller and its listings (the kinds' are static);
+    // the window's state, handed over by the window that makes the table, must outlive the
+    // controller. Without one the table is unattached: empty context and namespace, kubectl's own
+    // kubeconfig.
+    explicit ResourceTableController(const KindDescriptor& kind, const KubeWindowState* windowState = nullptr,
+                                     QObject* parent = nullptr);
 
     static constexpr int refreshInterval = 30000; // ms, while shown
     static constexpr int reloadDelay = 1000;      // ms after a delete or an edit
@@ -30,9 +35,7 @@ public:
 
     const KindDescriptor& kind() const { return kind_; }
 
-    // How the window's state is found, asked afresh for each run. Without one (or when it finds
-    // none) the table is unattached: empty context and namespace, kubectl's own kubeconfig.
-    void setWindowStateResolver(std::function<KubeWindowState*()> resolver);
+    // Read afresh for each run: the window's context and namespace change under its tables.
     const KubeWindowState& windowState() const;
 
     ResourceTableModel& tableModel() { return model_; }
@@ -49,7 +52,8 @@ public:
     QString windowKubeConfigPath() const;
     QStringList listingArguments() const;
 
-    // Starts one listing and returns at once; the rows change later, on the main queue.
+    // Starts one listing and returns at once; the rows change later, on the main queue. Lists
+    // nothing while the window's namespace is empty.
     virtual void loadContent(bool logToConsole);
     void reloadContent() { loadContent(true); }
     // Empties the table, then lists.
@@ -69,13 +73,15 @@ public:
 
     QString deleteQuestion(const KubeTableItems& items) const;
     QStringList deleteArguments(const KubeTableItems& items) const;
+    QStringList editArguments(const KubeTableItem& item) const;
     // Runs the delete with echo; the table lists again, without echo, a second after it ends.
     void runDelete(const KubeTableItems& items);
     // From any thread: the table lists again, without echo, a second from now (after a delete or
     // an edit has finished). Nothing happens when the table is gone by then.
     static void reloadLater(const QPointer<ResourceTableController>& table);
 
-    // The refresh timer runs only while the table is on screen; one timer, never two.
+    // The refresh timer runs only while the table is on screen; one timer, never two. A tick
+    // while a listing of this table still runs does nothing.
     void viewDidAppear();
     void viewDidDisappear();
     const QTimer& timer() const { return *timer_; }
@@ -88,13 +94,19 @@ Q_SIGNALS:
     void containerCellsChanged(const QList<int>& arrangedRows);
 
 private:
+    void refresh();
+    void reportListingError(const std::optional<QString>& error, bool echoed, const QStringList& arguments);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);
     void reloadContainerCells(const KubeTableItems& changed);
 
     const KindDescriptor& kind_;
-    std::function<KubeWindowState*()> resolver_;
+    const KubeWindowState* windowState_;
     ResourceTableModel model_;
     QSortFilterProxyModel arrayController_;
     QTimer* timer_;
     bool loading_ = false;
+    // Listings started and not yet back on the main queue.
+    int listingsRunning_ = 0;
+    // The failure the console was last told of; none after a listing without error.
+    std::optional<QString> lastListingFailure_;
 };

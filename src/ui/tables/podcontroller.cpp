@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <cstdio>
 
-PodController::PodController(QWidget* parent)
-    : SharedContentViewController(Kinds::pod(), parent)
+PodController::PodController(const KubeWindowState* windowState, QWidget* parent)
+    : SharedContentViewController(Kinds::pod(), windowState, parent)
     , containersColumn_(Kinds::pod().columnNamed(QStringLiteral("containersColumn"))) {
     containersDelegate_ = new ContainerButtonDelegate(
         [this](const QModelIndex& index) { return containersCell(index); },

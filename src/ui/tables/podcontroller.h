@@ -11,7 +11,7 @@ class ContainerButtonDelegate;
 class PodController final : public SharedContentViewController {
     Q_OBJECT
 public:
-    explicit PodController(QWidget* parent = nullptr);
+    explicit PodController(const KubeWindowState* windowState, QWidget* parent = nullptr);
 
     // Every toggle made, in the order made.
     const ContainerButtons& containerButtons() const { return containerButtons_; }

@@ -20,16 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SharedContentViewController::SharedContentViewController(const KindDescriptor& kind, QWidget* parent)
+SharedContentViewController::SharedContentViewController(const KindDescriptor& kind,
+                                                         const KubeWindowState* windowState, QWidget* parent)
     : QWidget(parent)
-    , controller_(new ResourceTableController(kind, this))
+    , controller_(new ResourceTableController(kind, windowState, this))
     , filterField_(new QLineEdit(this))
     , tableView_(new QTableView(this))
     , loadingIndicator_(new QProgressBar(this))
     , contextMenu_(new QMenu(this))
     , quickLookCache_(applicationCacheDirectory()) {
-    controller_->setWindowStateResolver([this] { return findWindowState(); });
-
     filterField_->setObjectName(QStringLiteral("filterField"));
     filterField_->setClearButtonEnabled(true);
     filterField_->setPlaceholderText(QStringLiteral("Filter"));
@@ -109,13 +108,6 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     layout->addWidget(tableView_, 1);
 }
 
-KubeWindowState* SharedContentViewController::findWindowState() const {
-    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-        if (auto* state = dynamic_cast<KubeWindowState*>(ancestor))
-            return state;
-    return nullptr;
-}
-
 int SharedContentViewController::selectedRow() const {
     const QItemSelectionModel* selection = tableView_->selectionModel();
     const QModelIndex current = selection->currentIndex();
@@ -158,15 +150,12 @@ void SharedContentViewController::editConfiguration() {
     const KubeTableItemPtr item = controller_->arrangedItem(row);
     if (!item)
         return;
-    const KubeWindowState& state = controller_->windowState();
-    const QStringList arguments{QStringLiteral("kubectl"), QStringLiteral("edit"),    QStringLiteral("-n"),
-                                state.windowNamespace(),   controller_->resourceName, item->name,
-                                QStringLiteral("-o"),      QStringLiteral("yaml")};
     QPointer<ResourceTableController> table(controller_);
-    EditFile::create(this, state.windowKubeConfigPath())
-        ->runAsync(arguments, true, {}, [table](const QString&, const std::optional<QString>&) {
-            ResourceTableController::reloadLater(table);
-        });
+    EditFile::create(this, controller_->windowKubeConfigPath())
+        ->runAsync(controller_->editArguments(*item), true, {},
+                   [table](const QString&, const std::optional<QString>&) {
+                       ResourceTableController::reloadLater(table);
+                   });
 }
 
 void SharedContentViewController::showQuickLookPanel() {

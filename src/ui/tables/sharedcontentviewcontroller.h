@@ -17,12 +17,13 @@ class QTableView;
 
 // The face of one resource table: a search field, the sortable table, a loading indicator and
 // the row actions (copy name, edit, delete, reload). Every kind is this widget over its kind's
-// descriptor; the logic is the ResourceTableController's. It finds its window's state among its
-// parents.
+// descriptor; the logic is the ResourceTableController's. The window that makes it hands it the
+// window's state, whatever widget it is later placed in; null leaves it unattached.
 class SharedContentViewController : public QWidget, public QuickLookDataSource {
     Q_OBJECT
 public:
-    explicit SharedContentViewController(const KindDescriptor& kind, QWidget* parent = nullptr);
+    SharedContentViewController(const KindDescriptor& kind, const KubeWindowState* windowState,
+                                QWidget* parent = nullptr);
 
     ResourceTableController& controller() { return *controller_; }
     QTableView* tableView() const { return tableView_; }
@@ -83,7 +84,6 @@ private:
     void showContextMenu(const QPoint& position);
     // When the table fills from empty, each column not sized by hand takes its content's width.
     void fitColumnsWhenFilled();
-    KubeWindowState* findWindowState() const;
     void offerSpaceToMainMenu();
 
     ResourceTableController* controller_;

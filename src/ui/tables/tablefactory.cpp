@@ -5,18 +5,20 @@
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 
-SharedContentViewController* TableFactory::makeContentController(const KindEntry& kind, QWidget* parent) {
+SharedContentViewController* TableFactory::makeContentController(const KindEntry& kind,
+                                                                 const KubeWindowState* windowState,
+                                                                 QWidget* parent) {
     if (!kind.descriptor)
         return nullptr;
     // A kind's capabilities pick its controller: the kinds with rows to scale, to run now or to
     // show logs of get theirs here when they come, before the shared table.
     if (kind.has(KindEntry::Containers)) {
-        auto* pods = new PodController(parent);
+        auto* pods = new PodController(windowState, parent);
         QObject::connect(pods, &PodController::openLogs, pods, [](const CombinedLogsRequest& request) {
             openCombinedLogsWindow(request.kubeConfigPath, request.context, request.nameSpace,
                                    request.containers);
         });
         return pods;
     }
-    return new SharedContentViewController(*kind.descriptor, parent);
+    return new SharedContentViewController(*kind.descriptor, windowState, parent);
 }

@@ -6,7 +6,6 @@
 #include "core/settings/windowstate.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/destinationview.h"
-#include "ui/window/mainwindowcontroller.h"
 #include "ui/window/podconsolesplitviewcontroller.h"
 #include "ui/window/primarycontentcontroller.h"
 #include "ui/window/sidebarcontroller.h"
@@ -14,10 +13,6 @@
 #include <QComboBox>
 #include <QShowEvent>
 #include <QTextBrowser>
-
-namespace {
-const QString kLoading = QStringLiteral("Loading...");
-} // namespace
 
 KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent)
@@ -33,7 +28,7 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
-    primaryContentController_ = new PrimaryContentController;
+    primaryContentController_ = new PrimaryContentController(this);
     // YAML files dropped on the tables create resources.
     auto* drop = new DestinationView;
     drop->setContentView(primaryContentController_);
@@ -61,9 +56,20 @@ void KubeSplitViewController::setSidebar(QWidget* sidebar) {
         old->deleteLater();
 }
 
+KubeSplitViewController::~KubeSplitViewController() {
+    delete podconsoleSplitItem_;
+}
+
+void KubeSplitViewController::setKubeConfigPathSource(std::function<QString()> source) {
+    kubeConfigPathSource_ = std::move(source);
+}
+
 QString KubeSplitViewController::windowKubeConfigPath() const {
-    MainWindowController* controller = mainWindowController();
-    return controller ? controller->kubeConfigPath : QString();
+    return kubeConfigPathSource_ ? kubeConfigPathSource_() : QString();
+}
+
+ConsoleModel* KubeSplitViewController::windowConsole() const {
+    return consoleController_ ? consoleController_->console() : nullptr;
 }
 
 void KubeSplitViewController::reloadContent() {
@@ -76,23 +82,6 @@ void KubeSplitViewController::createFromFileDialog() {
         primaryContentController_->createFromFileDialog();
 }
 
-MainWindowController* KubeSplitViewController::mainWindowController() const {
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* controller = qobject_cast<MainWindowController*>(widget))
-            return controller;
-    return nullptr;
-}
-
-QComboBox* KubeSplitViewController::contextPopup() const {
-    MainWindowController* controller = mainWindowController();
-    return controller ? controller->contextPopupButton() : nullptr;
-}
-
-QComboBox* KubeSplitViewController::namespacePopup() const {
-    MainWindowController* controller = mainWindowController();
-    return controller ? controller->namespacesPopupButton() : nullptr;
-}
-
 void KubeSplitViewController::showEvent(QShowEvent* event) {
     QSplitter::showEvent(event);
     if (!event->spontaneous()) // a window coming back from the dock is not a new appearance
@@ -100,24 +89,15 @@ void KubeSplitViewController::showEvent(QShowEvent* event) {
 }
 
 void KubeSplitViewController::viewWillAppear() {
-    MainWindowController* controller = mainWindowController();
-    kubeCtl.configPath = controller ? controller->kubeConfigPath : QString();
+    kubeCtl.configPath = windowKubeConfigPath();
     reloadContexts();
-}
-
-void KubeSplitViewController::showLoadingInPopup(QComboBox* popup) {
-    if (!popup)
-        return;
-    popup->clear();
-    popup->addItem(kLoading);
-    popup->setEnabled(false);
 }
 
 void KubeSplitViewController::reloadContexts() {
     QPointer<KubeSplitViewController> weak(this);
     dispatchMainAsync([weak] {
         if (weak)
-            weak->showLoadingInPopup(weak->contextPopup());
+            Q_EMIT weak->contextsLoading();
     });
     kubeCtl.getContexts([weak](const QStringList& contexts, const QString& current) {
         dispatchMainAsync([weak, contexts, current] {
@@ -128,14 +108,7 @@ void KubeSplitViewController::reloadContexts() {
 }
 
 void KubeSplitViewController::fillContextPopup(const QStringList& contexts, const QString& current) {
-    if (QComboBox* popup = contextPopup()) {
-        popup->clear();
-        popup->addItems(contexts);
-        const int index = popup->findText(current, Qt::MatchExactly);
-        if (index >= 0)
-            popup->setCurrentIndex(index);
-        popup->setEnabled(true);
-    }
+    Q_EMIT contextsLoaded(contexts, current);
     currentContext = current;
     reloadNamespaces();
 }
@@ -144,7 +117,7 @@ void KubeSplitViewController::reloadNamespaces() {
     QPointer<KubeSplitViewController> weak(this);
     dispatchMainAsync([weak] {
         if (weak)
-            weak->showLoadingInPopup(weak->namespacePopup());
+            Q_EMIT weak->namespacesLoading();
     });
     kubeCtl.getNamespaces([weak](const QStringList& namespaces) {
         dispatchMainAsync([weak, namespaces] {
@@ -161,21 +134,14 @@ void KubeSplitViewController::reloadNamespaces() {
 
 void KubeSplitViewController::fillNamespacePopup(const QStringList& namespaces,
                                                  const std::optional<QString>& preferred) {
-    QComboBox* popup = namespacePopup();
-    if (popup) {
-        popup->clear();
-        // Exactly the names kubectl listed: rows and row actions need one namespace to act in.
-        popup->addItems(namespaces);
-    }
-    auto choose = [this, popup](const QString& name) {
-        if (popup)
-            popup->setCurrentIndex(popup->findText(name, Qt::MatchExactly));
-        selectNamespace(name);
-    };
-    if (preferred && namespaces.contains(*preferred)) {
-        choose(*preferred);
-    } else if (!namespaces.isEmpty()) {
-        choose(namespaces.first());
+    QString chosen;
+    if (preferred && namespaces.contains(*preferred))
+        chosen = *preferred;
+    else if (!namespaces.isEmpty())
+        chosen = namespaces.first();
+    Q_EMIT namespacesLoaded(namespaces, chosen);
+    if (!namespaces.isEmpty()) {
+        selectNamespace(chosen);
     } else {
         postConsoleError(
             QString(),
@@ -185,8 +151,6 @@ void KubeSplitViewController::fillNamespacePopup(const QStringList& namespaces,
             {});
         Q_EMIT resetAllTabsRequested();
     }
-    if (popup)
-        popup->setEnabled(true);
 }
 
 void KubeSplitViewController::selectContextButton(QComboBox* sender) {
@@ -216,11 +180,7 @@ void KubeSplitViewController::selectNamespace(const QString& name) {
     lastNamespaceForContext.insert(currentContext, name);
     Preferences::setValue(SettingsKeys::lastNamespaces, lastNamespacesToSetting(lastNamespaceForContext));
     currentNamespace = name;
-    if (MainWindowController* controller = mainWindowController()) {
-        const WindowTitles titles = windowTitles(controller->configTitle, controller->kubeConfigPath, name);
-        controller->setWindowTitle(titles.windowTitle);
-        controller->setTabTitle(titles.tabTitle);
-    }
+    Q_EMIT namespaceSelected(name);
     kubeCtl.setNamespace(name, [](bool) {});
     Q_EMIT resetAllTabsRequested();
 }

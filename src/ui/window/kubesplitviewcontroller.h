@@ -6,19 +6,22 @@
 #include <QMap>
 #include <QPointer>
 #include <QSplitter>
+#include <functional>
 
 class ConsoleViewController;
-class MainWindowController;
 class PodConsoleSplitViewController;
 class PrimaryContentController;
 class QComboBox;
 
 // A window's working state: the context and namespace it looks at, its kubectl front and the
-// namespace remembered per context. It fills the window's two pop-ups and titles the window.
+// namespace remembered per context. It is the state its tables are made with, and tells its
+// window through signals what to show in the window's two pop-ups and titles.
 class KubeSplitViewController : public QSplitter, public KubeWindowState {
     Q_OBJECT
 public:
     explicit KubeSplitViewController(QWidget* parent = nullptr);
+    // The tables and the console go first: they are handed this state and must not outlive it.
+    ~KubeSplitViewController() override;
 
     QWidget* sidebarSplitItem() const { return sidebarSplitItem_; }
     PodConsoleSplitViewController* podconsoleSplitItem() const { return podconsoleSplitItem_; }
@@ -41,14 +44,16 @@ public:
     void selectNamespace(const QString& name);
     void clearLogs();
 
-    // The window's controller, when this view is in a main window.
-    MainWindowController* mainWindowController() const;
+    // Where the window's kubeconfig path is read, each time it is needed; the window sets it when
+    // it makes this view. Without one the path is empty.
+    void setKubeConfigPathSource(std::function<QString()> source);
 
     // What the tables read of the window for every kubectl run.
     QString windowContext() const override { return currentContext; }
     QString windowNamespace() const override { return currentNamespace; }
     const KubeCtl& windowKubeCtl() const override { return kubeCtl; }
     QString windowKubeConfigPath() const override;
+    ConsoleModel* windowConsole() const override;
 
     // Forwarded to the tab host.
     void reloadContent();
@@ -57,17 +62,24 @@ public:
 Q_SIGNALS:
     // Every table is to be emptied and listed again (the tab host answers it).
     void resetAllTabsRequested();
+    // The contexts (or the namespaces) are being listed: the window's pop-up shows it is loading.
+    void contextsLoading();
+    void namespacesLoading();
+    // The contexts kubectl listed and its current one, before the namespaces are listed.
+    void contextsLoaded(const QStringList& contexts, const QString& current);
+    // The namespaces kubectl listed and the one about to be selected (empty when there is none).
+    void namespacesLoaded(const QStringList& namespaces, const QString& chosen);
+    // A namespace became the window's: the window retitles itself and its tab.
+    void namespaceSelected(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showLoadingInPopup(QComboBox* popup);
     void fillContextPopup(const QStringList& contexts, const QString& current);
     void fillNamespacePopup(const QStringList& namespaces, const std::optional<QString>& preferred);
-    QComboBox* contextPopup() const;
-    QComboBox* namespacePopup() const;
 
+    std::function<QString()> kubeConfigPathSource_;
     QPointer<QWidget> sidebarSplitItem_;
     PodConsoleSplitViewController* podconsoleSplitItem_;
     ConsoleViewController* consoleController_;

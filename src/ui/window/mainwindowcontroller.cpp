@@ -25,6 +25,22 @@ QString defaultKubeConfigPath() {
     const std::optional<QString> stored = Preferences::defaultKubeConfigPath();
     return stored ? expandingTildeInPath(*stored) : QString();
 }
+
+void showLoadingInPopup(QComboBox* popup) {
+    popup->clear();
+    popup->addItem(QStringLiteral("Loading..."));
+    popup->setEnabled(false);
+}
+
+// Exactly the names kubectl listed, with the given one chosen when it is among them.
+void fillPopup(QComboBox* popup, const QStringList& names, const QString& chosen) {
+    popup->clear();
+    popup->addItems(names);
+    const int index = popup->findText(chosen, Qt::MatchExactly);
+    if (index >= 0)
+        popup->setCurrentIndex(index);
+    popup->setEnabled(true);
+}
 } // namespace
 
 MainWindowController::MainWindowController(QWidget* parent)
@@ -74,6 +90,24 @@ MainWindowController::MainWindowController(QWidget* parent)
             [this] { content_->selectContextButton(contextPopupButton_); });
     connect(namespacesPopupButton_, &QComboBox::activated, this,
             [this] { content_->selectNamespaceButton(namespacesPopupButton_); });
+    content_->setKubeConfigPathSource([this] { return kubeConfigPath; });
+    connect(content_, &KubeSplitViewController::contextsLoading, this,
+            [this] { showLoadingInPopup(contextPopupButton_); });
+    connect(content_, &KubeSplitViewController::namespacesLoading, this,
+            [this] { showLoadingInPopup(namespacesPopupButton_); });
+    connect(content_, &KubeSplitViewController::contextsLoaded, this,
+            [this](const QStringList& contexts, const QString& current) {
+                fillPopup(contextPopupButton_, contexts, current);
+            });
+    connect(content_, &KubeSplitViewController::namespacesLoaded, this,
+            [this](const QStringList& namespaces, const QString& chosen) {
+                fillPopup(namespacesPopupButton_, namespaces, chosen);
+            });
+    connect(content_, &KubeSplitViewController::namespaceSelected, this, [this](const QString& name) {
+        const WindowTitles titles = windowTitles(configTitle, kubeConfigPath, name);
+        setWindowTitle(titles.windowTitle);
+        setTabTitle(titles.tabTitle);
+    });
 
     setCentralWidget(content_);
     if (PrimaryContentController* host = content_->primaryContentController())

@@ -1,8 +1,8 @@
 #include "ui/window/primarycontentcontroller.h"
 
+#include "core/console/consolemodel.h"
 #include "core/kinds/kindregistry.h"
 #include "core/process/dispatchqueue.h"
-#include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/tables/tablefactory.h"
 #include "ui/tables/yamlfilechooser.h"
@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-PrimaryContentController::PrimaryContentController(QWidget* parent)
-    : QStackedWidget(parent) {
+PrimaryContentController::PrimaryContentController(KubeSplitViewController* kubeSplitViewController,
+                                                   QWidget* parent)
+    : QStackedWidget(parent)
+    , kubeSplitViewController_(kubeSplitViewController) {
     setObjectName(QStringLiteral("primaryContent"));
     for (const KindEntry& kind : KindRegistry::kinds()) {
         QWidget* page = addTable(kind);
@@ -40,7 +42,7 @@ PrimaryContentController::PrimaryContentController(QWidget* parent)
 }
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
-    QWidget* page = TableFactory::makeContentController(kind, this);
+    QWidget* page = TableFactory::makeContentController(kind, windowState(), this);
     if (auto* table = qobject_cast<SharedContentViewController*>(page))
         connect(table, &SharedContentViewController::validationChanged, this, [this, table] {
             if (currentWidget() == table)
@@ -68,11 +70,8 @@ QWidget* PrimaryContentController::tab(const QString& kind) const {
     return page;
 }
 
-KubeSplitViewController* PrimaryContentController::kubeSplitViewController() const {
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* split = qobject_cast<KubeSplitViewController*>(widget))
-            return split;
-    return nullptr;
+const KubeWindowState* PrimaryContentController::windowState() const {
+    return kubeSplitViewController_;
 }
 
 SharedContentViewController* PrimaryContentController::contentController(const QString& scope) const {
@@ -134,16 +133,16 @@ QStringList PrimaryContentController::createArguments(const QString& context, co
 }
 
 void PrimaryContentController::createResources(const QStringList& paths) {
-    KubeSplitViewController* split = kubeSplitViewController();
-    if (!split)
+    const KubeWindowState* state = windowState();
+    if (!state)
         return;
-    std::printf("Creating\n%s %s\n", qPrintable(split->currentNamespace),
+    std::printf("Creating\n%s %s\n", qPrintable(state->windowNamespace()),
                 qPrintable(paths.join(QLatin1Char(' '))));
     std::fflush(stdout);
-    ConsoleRef console(split->consoleController() ? split->consoleController()->console() : nullptr);
+    ConsoleRef console(state->windowConsole());
     QPointer<PrimaryContentController> weak(this);
-    split->kubeCtl.makeShell()->runAsync(
-        createArguments(split->currentContext, split->currentNamespace, paths), true, console,
+    state->windowKubeCtl().makeShell()->runAsync(
+        createArguments(state->windowContext(), state->windowNamespace(), paths), true, console,
         [weak](const QString&, const std::optional<QString>&) {
             dispatchMainAfter(1000, [weak] {
                 if (weak)

@@ -7,15 +7,18 @@
 #include <QStringList>
 
 class KubeSplitViewController;
+class KubeWindowState;
 class SharedContentViewController;
 struct KindEntry;
 
 // A window's resource tables, one page per kind; the sidebar picks the page shown. It resets the
-// tables when the window's namespace changes and creates resources from YAML files.
+// tables when the window's namespace changes and creates resources from YAML files. The window's
+// split view controller makes it and is the state it hands to every table it makes.
 class PrimaryContentController : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit PrimaryContentController(QWidget* parent = nullptr);
+    explicit PrimaryContentController(KubeSplitViewController* kubeSplitViewController,
+                                      QWidget* parent = nullptr);
 
     QString selectedTabName;
     // The pages of the kinds registry, in its order. A kind whose table is not built yet has a page
@@ -38,7 +41,7 @@ public:
     QMap<QString, QWidget*> sidebarMap;
     QMap<QString, QString> scopeMap;
 
-    KubeSplitViewController* kubeSplitViewController() const;
+    KubeSplitViewController* kubeSplitViewController() const { return kubeSplitViewController_; }
     // The table of a custom action's scope word, or null.
     SharedContentViewController* contentController(const QString& scope) const;
     SharedContentViewController* selectedTable() const;
@@ -62,6 +65,9 @@ Q_SIGNALS:
     void validationChanged();
 
 private:
+    const KubeWindowState* windowState() const;
     QWidget* addTable(const KindEntry& kind);
     QWidget* tab(const QString& kind) const;
+
+    KubeSplitViewController* kubeSplitViewController_;
 };
