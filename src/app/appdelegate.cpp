@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -233,9 +234,39 @@ MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {
     onSplit(items->reloadNamespace, &KubeSplitViewController::reloadNamespaces);
     onSplit(items->createFromFile, &KubeSplitViewController::createFromFileDialog);
 
+    onTable(items->copyToContainer, &SharedContentViewController::copyFileDialog);
+
     onSplit(items->reload, &KubeSplitViewController::reloadContent);
     onTable(items->quickLook, &SharedContentViewController::showQuickLookPanel);
+    onTable(items->viewLogs, &SharedContentViewController::viewLogs);
     onSplit(items->clearConsole, &KubeSplitViewController::clearLogs);
+
+    // The items that act on the shown table's rows, enabled as that table answers for them;
+    // validated whenever what they depend on changes, not only when a menu opens, since a
+    // disabled item's shortcut does not fire.
+    const QList<std::pair<QAction*, QString>> rowItems = {
+        {items->copyName, TableActions::copyName},
+        {items->editInEditor, TableActions::editConfiguration},
+        {items->deleteResources, TableActions::deleteResources},
+        {items->copyToContainer, TableActions::copyFileDialog},
+        {items->quickLook, TableActions::showQuickLookPanel},
+        {items->viewLogs, TableActions::viewLogs},
+    };
+    for (const auto& [action, sent] : rowItems)
+        SharedContentViewController::setTableAction(action, sent);
+    const auto validate = [rowItems, split] {
+        KubeSplitViewController* current = split();
+        const PrimaryContentController* host = current ? current->primaryContentController() : nullptr;
+        for (const auto& [action, sent] : rowItems) {
+            const UserInterfaceItem item = UserInterfaceItem::menuItem(sent);
+            action->setEnabled(host ? host->validateUserInterfaceItem(item)
+                                    : TableActions::enabledWithoutRowActions(item));
+        }
+    };
+    for (QMenu* menu : {items->editMenu, items->clusterMenu, items->viewMenu})
+        connect(menu, &QMenu::aboutToShow, group, validate);
+    connect(group, &MainWindowGroup::validationChanged, group, validate);
+    validate();
 
     // A Help page without an address in this build is not offered.
     const auto addPage = [this](QAction* action, const char* address, void (AppDelegate::*open)()) {

@@ -1,9 +1,9 @@
 #include "platform/kubeconfigchooser.h"
 
+#include "platform/filesandfoldersdialog.h"
+
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 
@@ -41,17 +41,10 @@ QFileDialog* makeKubeConfigDialog(bool withTitleField, QLineEdit** titleField, Q
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("titlebarNameField"));
     field->setFixedSize(200, 24);
-    if (withTitleField) {
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-            auto* label = new QLabel(QStringLiteral("   Titlebar Name: "), dialog);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            const int row = grid->rowCount();
-            grid->addWidget(label, row, 0);
-            grid->addWidget(field, row, 1, Qt::AlignLeft);
-        }
-    } else {
+    if (withTitleField)
+        addAccessoryField(dialog, QStringLiteral("   Titlebar Name: "), field);
+    else
         field->hide();
-    }
     if (titleField)
         *titleField = field;
     return dialog;

@@ -33,6 +33,7 @@ import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import execstream  # noqa: E402
 import k8sproto  # noqa: E402
 import seed as seeds  # noqa: E402
 
@@ -76,6 +77,8 @@ class Resource:
                 entry.update(group="autoscaling", version="v1", kind="Scale", verbs=["get", "patch", "update"])
             elif sub == "status":
                 entry["verbs"] = ["get", "patch", "update"]
+            elif sub == "exec":
+                entry.update(kind="PodExecOptions", verbs=["create", "get"])
             out.append(entry)
         return out
 
@@ -84,7 +87,7 @@ R = Resource
 RESOURCES = [
     R("", "v1", "namespaces", "namespace", "Namespace", False, ["ns"], ["status"],
       verbs=("create", "delete", "get", "list", "patch", "update", "watch")),
-    R("", "v1", "pods", "pod", "Pod", True, ["po"], ["log", "status"], ["all"]),
+    R("", "v1", "pods", "pod", "Pod", True, ["po"], ["log", "status", "exec"], ["all"]),
     R("", "v1", "services", "service", "Service", True, ["svc"], ["status"], ["all"],
       verbs=("create", "delete", "get", "list", "patch", "update", "watch")),
     R("", "v1", "endpoints", "endpoints", "Endpoints", True, ["ep"]),
@@ -450,6 +453,7 @@ class Store:
         self.rv = int(state.get("resourceVersion") or 1000)
         self.objects = {r.key: {} for r in RESOURCES}
         self.logs = dict(state.get("logs") or {})
+        self.files = execstream.Files(state.get("files"))
         for obj in state.get("items") or []:
             res = self.resource_of(obj)
             meta = obj.setdefault("metadata", {})
@@ -473,7 +477,8 @@ class Store:
     def snapshot(self):
         with self.lock:
             items = [o for r in RESOURCES for _, o in sorted(self.objects[r.key].items())]
-            return {"resourceVersion": str(self.rv), "items": items, "logs": self.logs}
+            return {"resourceVersion": str(self.rv), "items": items, "logs": self.logs,
+                    "files": self.files.by_container}
 
     def save(self):
         if not self.state_path:
@@ -981,6 +986,11 @@ class Handler(BaseHTTPRequestHandler):
             raise ApiError(405, "MethodNotAllowed", "the server does not allow this method on the requested resource")
         if sub == "log":
             return self._logs(res, ns, name)
+        if sub == "exec":
+            try:
+                return execstream.serve(self, store, store.files, res, ns, name)
+            except execstream.ExecError as e:
+                raise ApiError(e.code, e.reason, e.message)
         if sub == "scale":
             return self._scale(method, res, ns, name, raw)
         if method == "GET":

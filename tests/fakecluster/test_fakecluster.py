@@ -690,6 +690,62 @@ class LogsTest(ClusterTestCase):
                          ["api-5c6d7e8f9-klmno/api previous 5"])
 
 
+class CopyTest(ClusterTestCase):
+    """kubectl cp into a container: exec over a WebSocket, `test -d` and `tar -xmf -` in the container."""
+
+    def setUp(self):
+        self.local = tempfile.mkdtemp(prefix="fakecluster-cp-")
+        self.addCleanup(shutil.rmtree, self.local, ignore_errors=True)
+
+    def write(self, name, data):
+        path = os.path.join(self.local, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def files(self, pod, container):
+        entries = self.c.state()["files"].get("default/%s/%s" % (pod, container), {})
+        return {p: base64.b64decode(e["data"]) for p, e in entries.items() if e["type"] == "file"}
+
+    def test_files_and_folders_arrive(self):
+        big = bytes(range(256)) * 200  # more than one WebSocket frame
+        asked_before = len(self.c.requests())
+        cases = [
+            # (local paths, destination, the container's files afterwards)
+            ([self.write("a.txt", b"alpha\n")], "/tmp/", {"/tmp/a.txt": b"alpha\n"}),
+            ([self.write("big.bin", big)], "/tmp", {"/tmp/big.bin": big}),
+            ([self.write("conf/app.yaml", b"x: 1\n") and os.path.join(self.local, "conf")], "/etc/",
+             {"/etc/conf/app.yaml": b"x: 1\n"}),
+            # A destination that is no folder is the copy's new name.
+            ([self.write("b.txt", b"beta")], "/tmp/renamed.txt", {"/tmp/renamed.txt": b"beta"}),
+        ]
+        for locations, destination, expected in cases:
+            with self.subTest(destination):
+                before = self.files("debug", "shell")
+                for location in locations:
+                    self.c.kubectl("cp", location, "debug:" + destination, "-c", "shell")
+                after = self.files("debug", "shell")
+                self.assertEqual({p: d for p, d in after.items() if before.get(p) != d}, expected)
+        exec_requests = [r for r in self.c.requests()[asked_before:] if r["path"].endswith("/pods/debug/exec")]
+        self.assertTrue(exec_requests)
+        self.assertTrue(all(r["method"] == "GET" for r in exec_requests))  # WebSocket, never the SPDY fallback
+
+    def test_errors(self):
+        path = self.write("c.txt", b"gamma")
+        cases = [
+            (["debug:/tmp/", "-c", "nope"], "container nope is not valid for pod debug"),
+            (["backup-manual-001-x7k2p:/tmp/"], "cannot exec into a container in a completed pod"),
+            (["missing:/tmp/"], 'pods "missing" not found'),
+        ]
+        for target, message in cases:
+            with self.subTest(target[0]):
+                p = self.c.kubectl("cp", path, *target, check=False)
+                self.assertNotEqual(p.returncode, 0)
+                self.assertIn(message, p.stderr)
+        self.assertEqual(self.files("debug", "nope"), {})
+
+
 class ContextTest(ClusterTestCase):
     def test_config_view_shows_both_contexts(self):
         out = self.c.kubectl("config", "view", "-o=jsonpath={range .clusters[*]}{.name}={.cluster.server}\n{end}")

@@ -1,18 +1,25 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
-// them under Xvfb: screenshots <what> <file.png>.
+// them under Xvfb: screenshots <what> <file.png>, <what> being console, mainwindow, logs or
+// podtoggles (the main window with two containers chosen in the pod table).
 #include "app/appdelegate.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
+#include "ui/tables/containerbuttondelegate.h"
+#include "ui/tables/podcontroller.h"
+#include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
 #include "ui/window/sidebarcontroller.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,6 +66,38 @@ QWidget* mainWindow(AppDelegate& delegate) {
             }
     return group;
 }
+
+// Clicks the first toggle of the pods with these names, as a mouse would.
+void clickFirstToggles(QWidget* window, const QStringList& pods) {
+    auto* group = qobject_cast<MainWindowGroup*>(window);
+    MainWindowController* page = group ? group->currentController() : nullptr;
+    auto* table = page ? qobject_cast<PodController*>(
+                             page->kubeSplitViewController()->primaryContentController()->podItem)
+                       : nullptr;
+    if (!table)
+        return;
+    QTableView* view = table->tableView();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (!pods.contains(view->model()->index(row, 0).data().toString()))
+            continue;
+        const QModelIndex index = view->model()->index(row, table->containersColumn());
+        const std::shared_ptr<TableButtonView> cell = table->containersCell(index);
+        if (!cell || cell->buttons.isEmpty())
+            continue;
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(index);
+        option.font = view->font();
+        const QPointF at = table->containersDelegate()->buttonRects(*cell, option).first().center();
+        const QPointF global = view->viewport()->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &event);
+        }
+    }
+}
+
 // A logs window following three containers of the fake cluster's seed, on the kubeconfig named
 // by MARROWVANE_SHOT_KUBECONFIG.
 QWidget* logsWindow() {
@@ -94,9 +133,15 @@ int main(int argc, char* argv[]) {
         widget = logsWindow();
         wait = 4000;
     }
-    if (what == QLatin1String("mainwindow")) {
+    if (what == QLatin1String("mainwindow") || what == QLatin1String("podtoggles")) {
         widget = mainWindow(delegate);
         wait = 4000;
+    }
+    if (what == QLatin1String("podtoggles")) {
+        // Two containers chosen, in two pods, once the pods are listed.
+        QTimer::singleShot(wait - 1000, [widget] {
+            clickFirstToggles(widget, {QStringLiteral("api-5c6d7e8f9-klmno"), QStringLiteral("debug")});
+        });
     }
     if (!widget) {
         std::fprintf(stderr, "unknown pane: %s\n", argv[1]);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/kinds/containerbutton.h"
 #include "core/kinds/resourceitem.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // One row of the pod table. The merge writes the fields directly; the table shows them when the
 // merge re-arranges it.
@@ -21,10 +21,10 @@ public:
     QString reason;           // the distinct reasons of the containers' states, ", "-joined
     qint64 restarts = 0;
     QStringList containers; // container names in listing order
-    // The containers for which the cached cell was built, and that cell; the cell's owner is the
-    // table view, so the pod only points at it.
+    // The containers for which the cached cell was built, and that cell (none while the list has
+    // always been empty).
     QStringList lastContainersUpdate;
-    QPointer<QObject> lastContainersView;
+    std::shared_ptr<TableButtonView> lastContainersView;
 
     // The name of the readiness image; the widget layer turns names into pictures.
     virtual QString isReadyImage() const;

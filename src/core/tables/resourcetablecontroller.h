@@ -44,6 +44,8 @@ public:
     QSortFilterProxyModel& arrayController() { return arrayController_; }
     const KubeTableItems& tableItems() const { return model_.tableItems(); }
     bool loading() const { return loading_; }
+    // Main queue. The listing sets and clears it; so do the pod table's copies.
+    void setLoading(bool loading);
 
     // "--all-namespaces", or "-n" and the namespace as one argument.
     QString namespaceArgument() const;
@@ -92,7 +94,6 @@ Q_SIGNALS:
     void containerCellsChanged(const QList<int>& arrangedRows);
 
 private:
-    void setLoading(bool loading);
     void refresh();
     void reportListingError(const std::optional<QString>& error, bool echoed, const QStringList& arguments);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);

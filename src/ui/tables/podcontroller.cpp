@@ -1,10 +1,114 @@
 #include "ui/tables/podcontroller.h"
 
 #include "core/kinds/kinds.h"
+#include "core/process/dispatchqueue.h"
+#include "ui/tables/containerbuttondelegate.h"
+#include "ui/tables/copyfilechooser.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <cstdio>
 
 PodController::PodController(const KubeWindowState* windowState, QWidget* parent)
-    : SharedContentViewController(Kinds::pod(), windowState, parent) {}
+    : SharedContentViewController(Kinds::pod(), windowState, parent)
+    , containersColumn_(Kinds::pod().columnNamed(QStringLiteral("containersColumn"))) {
+    containersDelegate_ = new ContainerButtonDelegate(
+        [this](const QModelIndex& index) { return containersCell(index); },
+        [this](ContainerButton& button) { selectContainer(button); }, tableView());
+    tableView()->setItemDelegateForColumn(containersColumn_, containersDelegate_);
+    // Toggles of pods that left the table, or of cells rebuilt, are gone with their cells.
+    connect(&controller(), &ResourceTableController::tableItemsChanged, this,
+            [this] { containerButtons_.prune(); });
+
+    QAction* edit = nullptr;
+    for (QAction* action : contextMenu()->actions())
+        if (tableAction(action) == TableActions::editConfiguration)
+            edit = action;
+    auto* logs = new QAction(QStringLiteral("View Logs"), contextMenu());
+    setTableAction(logs, TableActions::viewLogs);
+    connect(logs, &QAction::triggered, this, &PodController::showLogs);
+    contextMenu()->insertAction(edit, logs);
+}
 
 void PodController::reloadPods() {
     loadContent(true);
+}
+
+std::shared_ptr<TableButtonView> PodController::containersCell(const QModelIndex& index) {
+    if (index.column() != containersColumn_)
+        return nullptr;
+    const KubeTableItemPtr item = controller().arrangedItem(index.row());
+    if (!item)
+        return nullptr;
+    return containerButtons_.containersCell(static_cast<Pod&>(*item));
+}
+
+void PodController::selectContainer(ContainerButton& button) {
+    std::printf("select container %s %s\n", qPrintable(button.pod), qPrintable(button.title));
+    std::fflush(stdout);
+    Q_EMIT validationChanged();
+}
+
+void PodController::turnAllButtonsOff() {
+    if (!containerButtons_.turnAllOff())
+        return;
+    tableView()->viewport()->update();
+    Q_EMIT validationChanged();
+}
+
+void PodController::showLogs() {
+    ContainerPairs request = containerButtons_.chosenPairs();
+    turnAllButtonsOff();
+    if (request.isEmpty())
+        request = PodActions::rowsLogsRequest(
+            clickedRow(), selectedRows(), [this](int row) -> std::optional<QString> {
+                const KubeTableItemPtr item = controller().arrangedItem(row);
+                return item ? std::optional<QString>(item->name) : std::nullopt;
+            });
+    if (request.isEmpty())
+        return;
+    const KubeWindowState& state = controller().windowState();
+    Q_EMIT openLogs(
+        {controller().windowKubeConfigPath(), state.windowContext(), state.windowNamespace(), request});
+}
+
+void PodController::copyFilesToContainer() {
+    const ContainerPairs chosen = containerButtons_.chosenPairs();
+    turnAllButtonsOff();
+    if (chosen.isEmpty())
+        return;
+    const auto [pod, container] = chosen.first();
+    const std::optional<CopyChoice> choice = chooseFilesToCopy(window());
+    if (!choice || choice->locations.isEmpty())
+        return;
+    copyToPod(choice->locations, PodActions::copyDestination(choice->destination), pod, container);
+}
+
+void PodController::copyToPod(const QStringList& locations, const QString& destination, const QString& pod,
+                              const QString& container) {
+    QPointer<ResourceTableController> table(&controller());
+    dispatchMainAsync([table] {
+        if (table)
+            table->setLoading(true);
+    });
+    const KubeWindowState& state = controller().windowState();
+    const QString namespaceArgument = controller().namespaceArgument();
+    for (const QString& location : locations)
+        state.windowKubeCtl().makeShell()->runAsync(
+            PodActions::copyArguments(state.windowContext(), namespaceArgument, location, pod, destination,
+                                      container),
+            true, {}, [](const QString&, const std::optional<QString>&) {});
+    // Cleared as soon as the copies are under way: their echoes tell how they went.
+    dispatchMainAsync([table] {
+        if (table)
+            table->setLoading(false);
+    });
+}
+
+bool PodController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    return PodActions::validateUserInterfaceItem(
+        item, {clickedRow(), int(selectedRows().size()), containerButtons_.chosenCount()});
 }

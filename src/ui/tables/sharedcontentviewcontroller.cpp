@@ -69,7 +69,10 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
         QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
         if (panel && panel->dataSourceOwner() == this && panel->isVisible())
             panel->reloadData();
+        Q_EMIT validationChanged();
     });
+    connect(controller_, &ResourceTableController::tableItemsChanged, this,
+            &SharedContentViewController::validationChanged);
 
     // A still label: a busy bar repaints for as long as a listing runs, which made it the
     // application's largest CPU cost. Its place is kept while hidden, so nothing moves.
@@ -83,11 +86,18 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     connect(controller_, &ResourceTableController::loadingChanged, loadingIndicator_, &QWidget::setVisible);
 
     contextMenu_->setObjectName(QStringLiteral("contextMenu"));
-    contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName);
-    contextMenu_->addAction(QStringLiteral("Quick Look"), this,
-                            &SharedContentViewController::showQuickLookPanel);
-    contextMenu_->addAction(QStringLiteral("Edit"), this, &SharedContentViewController::editConfiguration);
-    contextMenu_->addAction(QStringLiteral("Delete"), this, &SharedContentViewController::deleteResources);
+    setTableAction(
+        contextMenu_->addAction(QStringLiteral("Copy Name"), this, &SharedContentViewController::copyName),
+        TableActions::copyName);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Quick Look"), this,
+                                           &SharedContentViewController::showQuickLookPanel),
+                   TableActions::showQuickLookPanel);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Edit"), this,
+                                           &SharedContentViewController::editConfiguration),
+                   TableActions::editConfiguration);
+    setTableAction(contextMenu_->addAction(QStringLiteral("Delete"), this,
+                                           &SharedContentViewController::deleteResources),
+                   TableActions::deleteResources);
     contextMenu_->addSeparator();
     contextMenu_->addAction(QStringLiteral("Reload"), this, &SharedContentViewController::reloadContent);
     // The clicked row belongs to the menu's actions, which run after the menu has closed.
@@ -205,7 +215,28 @@ void SharedContentViewController::hideEvent(QHideEvent* event) {
 
 void SharedContentViewController::showContextMenu(const QPoint& position) {
     clickedRow_ = tableView_->indexAt(position).row();
+    validateMenu(contextMenu_);
     contextMenu_->popup(tableView_->viewport()->mapToGlobal(position));
+}
+
+bool SharedContentViewController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    return TableActions::enabledWithoutRowActions(item);
+}
+
+void SharedContentViewController::setTableAction(QAction* action, const QString& tableAction) {
+    action->setProperty("tableAction", tableAction);
+}
+
+QString SharedContentViewController::tableAction(const QAction* action) {
+    return action->property("tableAction").toString();
+}
+
+void SharedContentViewController::validateMenu(QMenu* menu) const {
+    for (QAction* action : menu->actions()) {
+        const QString sent = tableAction(action);
+        if (!sent.isEmpty())
+            action->setEnabled(validateUserInterfaceItem(UserInterfaceItem::menuItem(sent)));
+    }
 }
 
 void SharedContentViewController::fitColumnsWhenFilled() {

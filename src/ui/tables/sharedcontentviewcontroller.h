@@ -3,11 +3,13 @@
 #include "core/kinds/kinddescriptor.h"
 #include "core/preview/quicklookcache.h"
 #include "core/tables/resourcetablecontroller.h"
+#include "core/tables/userinterfaceitem.h"
 #include "ui/preview/quicklookdatasource.h"
 
 #include <QSet>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -48,6 +50,25 @@ public Q_SLOTS:
     void deleteResources();
     // The shared preview window shows the YAML of the selected objects.
     void showQuickLookPanel();
+    // The logs of the chosen rows, and a copy of files into a chosen container, for the tables
+    // whose rows have them; the others do nothing.
+    virtual void viewLogs() {}
+    virtual void copyFileDialog() {}
+
+public:
+    // Whether a menu or toolbar item is enabled while this table is shown. Here: every item but
+    // those for logs and copies, which this table does not answer.
+    virtual bool validateUserInterfaceItem(const UserInterfaceItem& item) const;
+    // Marks a menu action with the table action it sends, so that validation finds it.
+    static void setTableAction(QAction* action, const QString& tableAction);
+    static QString tableAction(const QAction* action);
+    // Enables each marked action of the menu as this table answers for it.
+    void validateMenu(QMenu* menu) const;
+
+Q_SIGNALS:
+    // What the items' enabling depends on may have changed (the selection, the rows, chosen
+    // containers).
+    void validationChanged();
 
 public:
     int numberOfPreviewItems() override;

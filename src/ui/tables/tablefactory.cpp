@@ -1,6 +1,7 @@
 #include "ui/tables/tablefactory.h"
 
 #include "core/kinds/kindregistry.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 
@@ -11,7 +12,13 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
         return nullptr;
     // A kind's capabilities pick its controller: the kinds with rows to scale, to run now or to
     // show logs of get theirs here when they come, before the shared table.
-    if (kind.has(KindEntry::Containers))
-        return new PodController(windowState, parent);
+    if (kind.has(KindEntry::Containers)) {
+        auto* pods = new PodController(windowState, parent);
+        QObject::connect(pods, &PodController::openLogs, pods, [](const CombinedLogsRequest& request) {
+            openCombinedLogsWindow(request.kubeConfigPath, request.context, request.nameSpace,
+                                   request.containers);
+        });
+        return pods;
+    }
     return new SharedContentViewController(*kind.descriptor, windowState, parent);
 }

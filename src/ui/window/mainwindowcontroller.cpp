@@ -5,9 +5,11 @@
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/popupbutton.h"
+#include "ui/window/primarycontentcontroller.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -64,6 +66,23 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(contextPopupButton_);
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
+    toolbar->addSeparator();
+    const auto shownTable = [this]() -> SharedContentViewController* {
+        PrimaryContentController* host = content_->primaryContentController();
+        return host ? host->selectedTable() : nullptr;
+    };
+    viewLogsToolbarItem_ = toolbar->addAction(QStringLiteral("View Logs"), this, [shownTable] {
+        if (SharedContentViewController* table = shownTable())
+            table->viewLogs();
+    });
+    viewLogsToolbarItem_->setObjectName(TableActions::viewLogsToolbarItem);
+    viewLogsToolbarItem_->setToolTip(QStringLiteral("Logs of the chosen containers or pods"));
+    copyFileToolbarItem_ = toolbar->addAction(QStringLiteral("Copy to Container"), this, [shownTable] {
+        if (SharedContentViewController* table = shownTable())
+            table->copyFileDialog();
+    });
+    copyFileToolbarItem_->setObjectName(TableActions::copyFileToolbarItem);
+    copyFileToolbarItem_->setToolTip(QStringLiteral("Copy files or folders into the chosen container"));
     addToolBar(toolbar);
     // Only a user's pick from the opened list counts as a selection, never a fill (and, being
     // pop-up buttons, never a wheel notch or a key on the closed pop-up).
@@ -91,7 +110,20 @@ MainWindowController::MainWindowController(QWidget* parent)
     });
 
     setCentralWidget(content_);
+    if (PrimaryContentController* host = content_->primaryContentController())
+        connect(host, &PrimaryContentController::validationChanged, this, [this] {
+            validateToolbarItems();
+            Q_EMIT validationChanged();
+        });
+    validateToolbarItems();
     windowDidLoad();
+}
+
+void MainWindowController::validateToolbarItems() {
+    PrimaryContentController* host = content_->primaryContentController();
+    for (QAction* item : {viewLogsToolbarItem_, copyFileToolbarItem_})
+        item->setEnabled(host &&
+                         host->validateUserInterfaceItem(UserInterfaceItem::toolbarItem(item->objectName())));
 }
 
 MainWindowController::~MainWindowController() = default;

@@ -8,6 +8,7 @@
 class ConsoleViewController;
 class KubeSplitViewController;
 class MainWindowGroup;
+class QAction;
 class QComboBox;
 
 // One main window: a window of its own or one tab of a window group. It holds the window's
@@ -29,6 +30,11 @@ public:
     ConsoleViewController* windowConsoleController() const { return windowConsoleController_; }
     QComboBox* contextPopupButton() const { return contextPopupButton_; }
     QComboBox* namespacesPopupButton() const { return namespacesPopupButton_; }
+    // The toolbar items that open the logs of the chosen rows or containers and copy files into a
+    // chosen container; the table shown enables them.
+    QAction* viewLogsToolbarItem() const { return viewLogsToolbarItem_; }
+    QAction* copyFileToolbarItem() const { return copyFileToolbarItem_; }
+    void validateToolbarItems();
     MainWindowGroup* group() const;
 
     // The title of this window's tab in its group.
@@ -49,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void tabTitleChanged(const QString& title);
+    // What the window's items' enabling depends on changed (the menus validate again).
+    void validationChanged();
 
 private:
     void windowDidLoad();
@@ -57,5 +65,7 @@ private:
     ConsoleViewController* windowConsoleController_ = nullptr;
     QComboBox* contextPopupButton_;
     QComboBox* namespacesPopupButton_;
+    QAction* viewLogsToolbarItem_;
+    QAction* copyFileToolbarItem_;
     QString tabTitle_;
 };

@@ -70,6 +70,10 @@ void MainWindowGroup::addTabbedWindow(MainWindowController* controller, MainWind
                     tabs_->setTabText(at, title);
             });
     connect(controller, &QWidget::windowTitleChanged, this, &MainWindowGroup::updateTitle);
+    connect(controller, &MainWindowController::validationChanged, this, [this, controller] {
+        if (currentController() == controller)
+            Q_EMIT validationChanged();
+    });
     tabs_->setCurrentIndex(index);
     show();
     raise();
@@ -91,6 +95,7 @@ void MainWindowGroup::closeTab(int index) {
 
 void MainWindowGroup::pageBecameCurrent() {
     updateTitle();
+    Q_EMIT validationChanged();
     if (isActiveWindow())
         if (MainWindowController* current = currentController())
             current->windowDidBecomeMain();

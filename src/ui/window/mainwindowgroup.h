@@ -25,6 +25,10 @@ public:
     // it lies on a screen there is now.
     void restoreFrame();
 
+Q_SIGNALS:
+    // What the menu items' enabling depends on changed in the current page.
+    void validationChanged();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -35,6 +35,7 @@ MenuBarActions::MenuBarActions(QMenuBar* menuBar)
     reloadNamespace = add(clusterMenu, QStringLiteral("Reload Namespace"));
     clusterMenu->addSeparator();
     createFromFile = add(clusterMenu, QStringLiteral("Create from File..."), QKeySequence::Open);
+    copyToContainer = add(clusterMenu, QStringLiteral("Copy to Container..."));
 
     viewMenu = menuBar->addMenu(QStringLiteral("&View"));
     reload = add(viewMenu, QStringLiteral("Reload"), QKeySequence::Refresh);
@@ -43,6 +44,7 @@ MenuBarActions::MenuBarActions(QMenuBar* menuBar)
     // take every blank typed anywhere in the window.
     quickLook->setShortcut(QKeySequence(Qt::Key_Space));
     quickLook->setShortcutContext(Qt::WidgetShortcut);
+    viewLogs = add(viewMenu, QStringLiteral("View Logs"));
     clearConsole = add(viewMenu, QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")));
 
     helpMenu = menuBar->addMenu(QStringLiteral("&Help"));

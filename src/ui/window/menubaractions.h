@@ -33,10 +33,12 @@ public:
     QAction* reloadContexts;
     QAction* reloadNamespace;
     QAction* createFromFile;
+    QAction* copyToContainer;
 
     QMenu* viewMenu;
     QAction* reload;
     QAction* quickLook;
+    QAction* viewLogs;
     QAction* clearConsole;
 
     QMenu* helpMenu;

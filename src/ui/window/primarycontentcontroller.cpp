@@ -38,10 +38,16 @@ PrimaryContentController::PrimaryContentController(KubeSplitViewController* kube
     clusterRoleItem = tab(QStringLiteral("clusterrole"));
     replicaSetItem = tab(QStringLiteral("replicaset"));
     daemonSetItem = tab(QStringLiteral("daemonset"));
+    connect(this, &QStackedWidget::currentChanged, this, &PrimaryContentController::validationChanged);
 }
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
     QWidget* page = TableFactory::makeContentController(kind, windowState(), this);
+    if (auto* table = qobject_cast<SharedContentViewController*>(page))
+        connect(table, &SharedContentViewController::validationChanged, this, [this, table] {
+            if (currentWidget() == table)
+                Q_EMIT validationChanged();
+        });
     if (!page) {
         auto* label =
             new QLabel(QStringLiteral("%1 are not listed in this version.").arg(kind.pageTitle), this);
@@ -77,6 +83,12 @@ SharedContentViewController* PrimaryContentController::contentController(const Q
 
 SharedContentViewController* PrimaryContentController::selectedTable() const {
     return qobject_cast<SharedContentViewController*>(currentWidget());
+}
+
+bool PrimaryContentController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    if (SharedContentViewController* table = selectedTable())
+        return table->validateUserInterfaceItem(item);
+    return TableActions::enabledWithoutRowActions(item);
 }
 
 void PrimaryContentController::resetAllTabs() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tables/userinterfaceitem.h"
+
 #include <QMap>
 #include <QStackedWidget>
 #include <QStringList>
@@ -43,6 +45,9 @@ public:
     // The table of a custom action's scope word, or null.
     SharedContentViewController* contentController(const QString& scope) const;
     SharedContentViewController* selectedTable() const;
+    // Whether a menu or toolbar item is enabled: the shown table's answer; a page without a
+    // table answers no item that a table would.
+    bool validateUserInterfaceItem(const UserInterfaceItem& item) const;
 
     void resetAllTabs();
     void reloadContent();
@@ -54,6 +59,10 @@ public:
     // The arguments of a create of these paths in the window's context and namespace.
     static QStringList createArguments(const QString& context, const QString& nameSpace,
                                        const QStringList& paths);
+
+Q_SIGNALS:
+    // The shown table, or what its items' enabling depends on, changed.
+    void validationChanged();
 
 private:
     const KubeWindowState* windowState() const;

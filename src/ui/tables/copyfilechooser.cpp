@@ -1,0 +1,19 @@
+#include "ui/tables/copyfilechooser.h"
+
+#include "core/tables/podactions.h"
+#include "platform/filesandfoldersdialog.h"
+
+#include <QLineEdit>
+
+std::optional<CopyChoice> chooseFilesToCopy(QWidget* parent) {
+    FilesAndFoldersDialog dialog(parent, QStringLiteral("Select a folder or file(s) to copy."));
+    dialog.setObjectName(QStringLiteral("copyFileDialog"));
+    auto* destination = new QLineEdit(&dialog);
+    destination->setObjectName(QStringLiteral("destinationPathField"));
+    destination->setPlaceholderText(PodActions::defaultDestination);
+    destination->setFixedSize(200, 24);
+    addAccessoryField(&dialog, QStringLiteral("   Destination Path:"), destination);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return CopyChoice{dialog.chosen(), destination->text()};
+}

@@ -1,0 +1,252 @@
+// The pod table's toggles in a main window against the fake cluster, through the real kubectl:
+// the toolbar items and the main menu's items enabled as the pod table answers, View Logs from
+// the toolbar, and a copy into a container that lands in the fake cluster's container.
+#include "app/appdelegate.h"
+#include "core/process/shell.h"
+#include "support/containertoggles.h"
+#include "support/fakecluster.h"
+#include "support/filedialogdriver.h"
+#include "support/processtable.h"
+#include "support/testpaths.h"
+#include "ui/console/consoleviewcontroller.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
+#include "ui/tables/podcontroller.h"
+#include "ui/window/kubesplitviewcontroller.h"
+#include "ui/window/mainwindowcontroller.h"
+#include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(ContainerPairs)
+
+namespace {
+using Toggles = QList<QPair<QString, int>>; // (pod, toggle), clicked in this order
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+} // namespace
+
+class TestPodWindow : public QObject {
+    Q_OBJECT
+
+private:
+    FakeCluster cluster_;
+    AppDelegate* delegate_ = nullptr;
+    MainWindowGroup* group_ = nullptr;
+    MainWindowController* page_ = nullptr;
+    QTemporaryDir dir_;
+    QList<CombinedLogsRequest> opened_;
+    Toggles clicked_;
+
+    PrimaryContentController* host() const {
+        return page_->kubeSplitViewController()->primaryContentController();
+    }
+    PodController* pods() const { return qobject_cast<PodController*>(host()->podItem); }
+    QString consoleText() const {
+        QStringList lines;
+        for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
+            lines << entry.command + "\n" + entry.response;
+        return lines.join('\n');
+    }
+    QAction* menuItem(const QString& title) const {
+        for (QMenu* menu : group_->menuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == title)
+                    return action;
+        return nullptr;
+    }
+    QToolButton* toolbarButton(QAction* item) const {
+        auto* toolbar = page_->findChild<QToolBar*>(QStringLiteral("clusterToolbar"));
+        return toolbar ? qobject_cast<QToolButton*>(toolbar->widgetForAction(item)) : nullptr;
+    }
+    void clickToggles(const Toggles& toggles) {
+        for (const auto& [pod, which] : toggles) {
+            const int row = rowOfPod(pods(), pod);
+            QVERIFY2(row >= 0, qPrintable(pod));
+            clickToggle(pods(), row, which);
+            clicked_.append({pod, which});
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        setKubectlExecutablePath(TestPaths::kubectl());
+        QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        delegate_ = new AppDelegate(this);
+        QVERIFY(!delegate_->createCacheDirectory().has_value());
+        group_ = delegate_->newDocument();
+        page_ = group_->currentController()->addTab(cluster_.kubeconfig(), QStringLiteral("fake"));
+        group_->closeTab(0);
+        page_->windowDidBecomeMain();
+        QVERIFY(QTest::qWaitForWindowExposed(group_));
+        QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("default"), 20000);
+        QVERIFY(pods());
+        QTRY_VERIFY_WITH_TIMEOUT(rowOfPod(pods(), "debug") >= 0, 20000);
+        connect(pods(), &PodController::openLogs, this,
+                [this](const CombinedLogsRequest& request) { opened_.append(request); });
+    }
+
+    void init() {
+        opened_.clear();
+        clicked_.clear();
+        host()->setCurrentWidget(host()->podItem);
+        pods()->tableView()->viewport()->grab(); // painted, top row first: the cells are made
+    }
+
+    void cleanup() {
+        // Every toggle clicked here is clicked again, the selection cleared.
+        host()->setCurrentWidget(host()->podItem);
+        const Toggles again = clicked_;
+        for (const auto& [pod, which] : again)
+            if (toggleAt(pods(), rowOfPod(pods(), pod), which)->on)
+                clickToggle(pods(), rowOfPod(pods(), pod), which);
+        pods()->tableView()->clearSelection();
+        QCOMPARE(pods()->containerButtons().chosenCount(), 0);
+    }
+
+    // The two toolbar items sit in the window's toolbar; they and the main menu's items are
+    // enabled as the shown table answers, and follow the user's clicks.
+    void enabling_data() {
+        QTest::addColumn<Toggles>("toggles");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("shown"); // the sidebar's page
+        QTest::addColumn<bool>("logsToolbar");
+        QTest::addColumn<bool>("copyToolbar");
+        QTest::addColumn<bool>("logsMenu");
+        QTest::addColumn<bool>("copyMenu");
+        QTest::addColumn<bool>("copyNameMenu");
+        QTest::newRow("nothing chosen")
+            << Toggles{} << QStringList{} << "pods" << false << false << false << true << false;
+        QTest::newRow("one container")
+            << Toggles{{"debug", 0}} << QStringList{} << "pods" << true << true << false << true << false;
+        QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
+                                        << "pods" << true << false << false << true << false;
+        QTest::newRow("a selected pod")
+            << Toggles{} << QStringList{"debug"} << "pods" << true << false << true << true << true;
+        QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "config maps" << false
+                                       << false << false << false << true;
+    }
+    void enabling() {
+        QFETCH(Toggles, toggles);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, shown);
+        clickToggles(toggles);
+        for (const QString& pod : selected)
+            pods()->tableView()->selectRow(rowOfPod(pods(), pod));
+        host()->showSidebarResource(shown);
+
+        QAction* logs = page_->viewLogsToolbarItem();
+        QAction* copy = page_->copyFileToolbarItem();
+        QCOMPARE(logs->objectName(), "viewLogsToolbarItem");
+        QCOMPARE(copy->objectName(), "copyFileToolbarItem");
+        QVERIFY(toolbarButton(logs) && toolbarButton(logs)->isVisible());
+        QVERIFY(toolbarButton(copy) && toolbarButton(copy)->isVisible());
+        QTEST(logs->isEnabled(), "logsToolbar");
+        QTEST(copy->isEnabled(), "copyToolbar");
+        QTEST(toolbarButton(copy)->isEnabled(), "copyToolbar");
+        QVERIFY(menuItem("View Logs") && menuItem("Copy to Container...") && menuItem("Copy Name"));
+        QTEST(menuItem("View Logs")->isEnabled(), "logsMenu");
+        QTEST(menuItem("Copy to Container...")->isEnabled(), "copyMenu");
+        QTEST(menuItem("Copy Name")->isEnabled(), "copyNameMenu");
+    }
+
+    // The toolbar's View Logs with two toggles on opens a logs window with the window's
+    // kubeconfig, context and namespace and the pairs in the order the toggles were made; it
+    // streams from the fake cluster, and closing it ends its kubectl children.
+    void viewLogsFromTheToolbar() {
+        QVERIFY(ProcessTable::withSecondArgument("logs").isEmpty());
+        clickToggles({{"web-7d4b9c8f6-abcde", 1}, {"debug", 0}});
+        QToolButton* button = toolbarButton(page_->viewLogsToolbarItem());
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(opened_.first().kubeConfigPath, cluster_.kubeconfig());
+        QCOMPARE(opened_.first().context, "fake-one");
+        QCOMPARE(opened_.first().nameSpace, "default");
+        // debug is shown above web-: its toggle was made first.
+        const ContainerPairs pairs{{"debug", "shell"}, {"web-7d4b9c8f6-abcde", "nginx"}};
+        QCOMPARE(opened_.first().containers, pairs);
+        QCOMPARE(pods()->containerButtons().chosenCount(), 0);
+        QVERIFY(!page_->viewLogsToolbarItem()->isEnabled());
+
+        CombinedLogsViewController* window = nullptr;
+        for (QWidget* candidate : QApplication::topLevelWidgets())
+            if (auto* logs = qobject_cast<CombinedLogsViewController*>(candidate); logs && logs->isVisible())
+                window = logs;
+        QVERIFY(window);
+        QCOMPARE(window->containers, pairs);
+        QCOMPARE(window->kubeConfigPath, cluster_.kubeconfig());
+        QTRY_VERIFY_WITH_TIMEOUT(window->logTextView()->toPlainText().contains("debug/shell line 5"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->logTextView()->toPlainText().contains("web-7d4b9c8f6-abcde/nginx line 5"), 20000);
+        QCOMPARE(ProcessTable::withSecondArgument("logs").size(), 2);
+        QVERIFY(window->close());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
+    }
+
+    // Copy to Container from the toolbar, through the panel, the real kubectl and the fake
+    // cluster's exec: the files are in the container afterwards, and each copy was echoed.
+    void copyIntoTheContainer_data() {
+        QTest::addColumn<QStringList>("picks");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("arrived");
+        QTest::newRow("two files, nothing typed")
+            << QStringList{"a.txt", "b.txt"} << "" << QStringList{"/tmp/a.txt=alpha", "/tmp/b.txt=beta"};
+        QTest::newRow("a folder into a folder")
+            << QStringList{"conf"} << "/etc/" << QStringList{"/etc/conf/app.yaml=x: 1\n"};
+    }
+    void copyIntoTheContainer() {
+        QFETCH(QStringList, picks);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, arrived);
+        const QString folder = dir_.filePath(QString(QTest::currentDataTag()).replace(' ', '-').remove(','));
+        writeFile(folder + "/a.txt", "alpha");
+        writeFile(folder + "/b.txt", "beta");
+        writeFile(folder + "/conf/app.yaml", "x: 1\n");
+        clickToggles({{"debug", 0}});
+        QToolButton* button = toolbarButton(page_->copyFileToolbarItem());
+        QVERIFY(button && button->isEnabled());
+
+        auto report = driveFileDialog("copyFileDialog", {folder, picks, "destinationPathField", typed, true});
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(report->shown && report->error.isEmpty(), qPrintable(report->error));
+        clicked_.clear(); // the copy turned them off
+
+        const auto files = [this] {
+            QStringList out;
+            const QJsonObject entries =
+                cluster_.state().value("files").toObject().value("default/debug/shell").toObject();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                out.append(it.key() + "=" +
+                           QByteArray::fromBase64(it.value().toObject().value("data").toString().toLatin1()));
+            return out;
+        };
+        for (const QString& file : arrived)
+            QTRY_VERIFY2_WITH_TIMEOUT(files().contains(file), qPrintable(files().join(", ")), 20000);
+        const QString destination = typed.isEmpty() ? QStringLiteral("/tmp/") : typed;
+        for (const QString& pick : picks)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                consoleText().contains(QStringLiteral("kubectl cp --context=fake-one -ndefault ") + folder +
+                                       "/" + pick + " debug:" + destination + " -c shell"),
+                20000);
+    }
+};
+
+QTEST_MAIN(TestPodWindow)
+#include "tst_podwindow.moc"
