@@ -163,7 +163,7 @@ private:
         if (by == QLatin1String("Quit"))
             process.write("quit\n");
         else
-            ::kill(pid_t(process.processId()), SIGTERM);
+            ::kill(pid_t(process.processId()), by == QLatin1String("SIGKILL") ? SIGKILL : SIGTERM);
         if (!process.waitForFinished(int(kNoHangMsecs)))
             return -1;
         return clock.elapsed();
@@ -216,12 +216,39 @@ private Q_SLOTS:
         QVERIFY2(!isRunning(pid), qPrintable(commandLine(pid).join(' ')));
     }
 
+    // The application killed outright while a long child runs: nothing ends the children in
+    // order, yet none of them goes on without it.
+    void killedApplicationLeavesNoChild_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("child");
+        QTest::newRow("sleep") << "sleep 300" << QStringList{"sleep", "300"};
+        QTest::newRow("watch") << "kubectl get pods -w" << QStringList{"get", "pods", "-w"};
+    }
+    void killedApplicationLeavesNoChild() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, child);
+        QProcess app;
+        app.setProcessEnvironment(environment());
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), {"type", typed});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = childRunning(app.processId(), child)) != 0, 30000);
+        strays_.append(pid);
+
+        QVERIFY2(quit(app, QStringLiteral("SIGKILL")) >= 0, "the application was not killed");
+        QCOMPARE(app.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(pid), qPrintable(commandLine(pid).join(' ')), 10000);
+    }
+
     // An edit whose editor is open when the user quits: the application ends at once, kubectl
     // goes on, and when the editor is closed the edit reaches the cluster.
     void quitLeavesAnOpenEditToFinish_data() {
         QTest::addColumn<QString>("quitBy");
         QTest::newRow("Quit") << "Quit";
         QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("SIGKILL") << "SIGKILL"; // killed outright: the edit still goes on
     }
     void quitLeavesAnOpenEditToFinish() {
         QFETCH(QString, quitBy);
@@ -261,8 +288,10 @@ private Q_SLOTS:
         const qint64 took = quit(app, quitBy);
         QVERIFY2(took >= 0, "the application waited for the editor");
         qInfo("from %s to the exit: %lld ms", qPrintable(quitBy), took);
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 0);
+        if (quitBy != QLatin1String("SIGKILL")) {
+            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(app.exitCode(), 0);
+        }
         QVERIFY(isRunning(edit));
         QVERIFY(appLabelOf(cluster_.state(), pod) != value); // not yet applied
 

@@ -9,7 +9,11 @@
 #include <QTemporaryFile>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace {
 // Where a child that outlives the application writes one of its streams. The file is the owner's
@@ -60,6 +64,21 @@ bool CommandRunner::startChild(QProcess& process) {
     process.setProcessEnvironment(command_.environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+#ifdef Q_OS_LINUX
+    // A child the application ends at quit must not outlive an application that is killed
+    // either. The signal comes when the thread that started the child ends, not the process:
+    // that thread is the one that waits in `awaitEnd` for the child's whole life, so it never
+    // ends first (a pool cannot retire a worker that is busy).
+    if (atQuit_ == AtQuit::End) {
+        const pid_t parent = ::getpid();
+        process.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The application died before the request was made: nothing would send it any more.
+            if (::getppid() != parent)
+                ::_exit(127);
+        });
+    }
+#endif
     process.start();
     if (!process.waitForStarted(-1))
         return false;
