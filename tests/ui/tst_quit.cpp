@@ -1,4 +1,5 @@
 #include "support/fakecluster.h"
+#include "support/silentserver.h"
 #include "support/testpaths.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -79,40 +76,6 @@ QString writeFile(const QString& path, const QByteArray& content, bool executabl
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 }
-
-// A server on the loopback that takes connections and never answers: the kernel accepts them
-// into the listening socket's backlog, and nobody reads.
-class SilentServer {
-public:
-    SilentServer() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(socket_, 64) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return port_; }
-    // Whether a client has connected and waits to be taken.
-    bool hasWaitingClient() const {
-        pollfd entry{socket_, POLLIN, 0};
-        return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
 
 QString appLabelOf(const QJsonObject& state, const QString& pod) {
     for (const QJsonValue& item : state.value(QStringLiteral("items")).toArray()) {

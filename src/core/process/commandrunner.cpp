@@ -38,6 +38,9 @@ private:
     QTemporaryFile file_;
 };
 
+// How long a child ended at its time limit gets to end after SIGTERM before it is killed.
+constexpr int kTerminateGraceMsecs = 2000;
+
 std::optional<QString> errorText(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return std::nullopt;
@@ -51,6 +54,13 @@ CommandResult CommandOutcome::result() const {
 
 QString CommandRunner::unexpectedError(const QString& description) {
     return QStringLiteral("Unexpected error: %1.").arg(description);
+}
+
+QString CommandRunner::timeLimitError(std::chrono::milliseconds limit) {
+    const double seconds = double(limit.count()) / 1000.0;
+    return QStringLiteral("kubectl did not finish within %1 %2: the server did not answer.")
+        .arg(seconds)
+        .arg(seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
 }
 
 CommandRunner::CommandRunner(Command command, AtQuit atQuit, ChildProcesses& children)
@@ -94,17 +104,28 @@ bool CommandRunner::startChild(QProcess& process) {
     return true;
 }
 
-void CommandRunner::awaitEnd(QProcess& process) {
+bool CommandRunner::awaitEnd(QProcess& process, std::optional<std::chrono::milliseconds> limit) {
     // Taken before the wait: once the child has been waited for, it has no id any more.
     const qint64 pid = process.processId();
     // QProcess reads both channels while it waits, so neither stream can block the child.
-    process.waitForFinished(-1);
+    bool inTime = true;
+    if (!limit) {
+        process.waitForFinished(-1);
+    } else if (!process.waitForFinished(int(limit->count()))) {
+        inTime = false;
+        process.terminate();
+        if (!process.waitForFinished(kTerminateGraceMsecs)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+    }
     {
         QMutexLocker lock(&mutex_);
         runningPid_ = 0;
     }
     if (atQuit_ == AtQuit::End)
         children_.remove(pid);
+    return inTime;
 }
 
 void CommandRunner::terminate() {
@@ -138,7 +159,7 @@ CommandOutcome CommandRunner::run() {
     }
     if (!started)
         return {false, std::nullopt, unexpectedError(process.errorString())};
-    awaitEnd(process);
+    const bool inTime = awaitEnd(process, command_.timeLimit);
 
     CommandOutcome outcome;
     outcome.started = true;
@@ -149,6 +170,8 @@ CommandOutcome CommandRunner::run() {
         outcome.output = decodeUtf8(process.readAllStandardOutput());
         outcome.error = errorText(process.readAllStandardError());
     }
+    if (!inTime)
+        outcome.error = timeLimitError(*command_.timeLimit);
     if (echo_)
         echo_(outcome);
     return outcome;
@@ -179,7 +202,7 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
         onChunk(QString(), unexpectedError(process.errorString()));
         return;
     }
-    awaitEnd(process);
+    awaitEnd(process, std::nullopt);
     // Whatever came in with the end and was not handed on yet.
     handOn(process.readAllStandardOutput(), false);
     handOn(process.readAllStandardError(), true);
