@@ -409,6 +409,42 @@ private Q_SLOTS:
         else
             QCOMPARE(run.outcome().result().output, QString());
     }
+
+    // A blocking run with a time limit: a child that ends in time keeps its own outcome; one that
+    // is still running at the limit is ended (SIGTERM, or SIGKILL when it ignores that) and the
+    // run's error says the server did not answer, whatever the child printed.
+    void timeLimitEndsTheChild_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("endedAtTheLimit");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("ends in time") << "echo done" << false << "done";
+        QTest::newRow("still running")
+            << "echo $$ > \"$PIDFILE\"; echo partial; exec sleep 60" << true << "partial";
+        QTest::newRow("ignores SIGTERM") << "trap '' TERM; echo $$ > \"$PIDFILE\"; echo partial; "
+                                            "while :; do sleep 0.05; done"
+                                         << true << "partial";
+    }
+    void timeLimitEndsTheChild() {
+        QFETCH(QString, script);
+        QFETCH(bool, endedAtTheLimit);
+        QFETCH(QString, output);
+        const QString pidFile = caseFile(QStringLiteral(".pid"));
+        Command command = shellCommand(script);
+        command.environment.insert(QStringLiteral("PIDFILE"), pidFile);
+        command.timeLimit = std::chrono::milliseconds(1500);
+        ChildProcesses children;
+        CommandRunner runner(command, AtQuit::End, children);
+        const CommandOutcome outcome = runner.run();
+        QVERIFY(outcome.started);
+        QCOMPARE(outcome.result().output, output);
+        if (endedAtTheLimit) {
+            QCOMPARE(outcome.error,
+                     QStringLiteral("kubectl did not finish within 1.5 seconds: the server did not answer."));
+            QVERIFY(!isRunning(pidIn(pidFile)));
+        } else {
+            QCOMPARE(outcome.error, std::nullopt);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandRunner)

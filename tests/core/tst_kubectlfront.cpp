@@ -3,13 +3,17 @@
 #include "core/process/dispatchqueue.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
+#include "support/processtable.h"
+#include "support/silentserver.h"
 #include "support/testpaths.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <csignal>
 
 namespace {
 // A kubeconfig with the given contexts, all pointing at `server`.
@@ -270,6 +274,59 @@ private Q_SLOTS:
         }
         QVERIFY(sawMessage);
         setMainConsoleResolver([this] { return &console_; });
+    }
+
+    // A server that accepts and never answers: the namespace listing ends at its time limit with
+    // an error in the console that says so, while a command the user typed, started together with
+    // it, is still waiting.
+    void silentServerEndsTheListingNotTheTypedCommand() {
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        const QString kubeconfig = dir_.filePath("silent");
+        QFile file(kubeconfig);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(silentKubeconfigText(silent.port()).toUtf8());
+        file.close();
+        const std::chrono::milliseconds limit(1500);
+        const std::chrono::milliseconds before = Shell::defaultTimeLimit();
+        Shell::setDefaultTimeLimit(limit);
+        KubeCtl front;
+        front.configPath = kubeconfig;
+
+        // The typed command's Shell, as the console makes it.
+        std::shared_ptr<Shell> typed = front.makeShell();
+        typed->timeLimit.reset();
+        std::atomic<bool> typedDone{false};
+        typed->runAsync({"kubectl", "get", "pods"}, false, {},
+                        [&](const QString&, const std::optional<QString>&) { typedDone = true; });
+
+        ConsoleModel console;
+        setMainConsoleResolver([&console] { return &console; });
+        QSignalSpy rendered(&console, &ConsoleModel::entryReady);
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<bool> done{false};
+        front.getNamespaces([&](const QStringList&) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+        qInfo("the namespace listing reported after %lld ms", clock.elapsed());
+        QTRY_COMPARE(rendered.size(), 2); // the echo and the error message
+        const QString expected = QStringLiteral("kubectl did not finish within 1.5 seconds: the server did "
+                                                "not answer.");
+        for (const auto& signal : rendered) {
+            const auto error = signal.at(1).value<std::optional<ConsoleError>>();
+            QVERIFY(error.has_value());
+            QVERIFY2(error->description.endsWith(expected), qPrintable(error->description));
+        }
+        QVERIFY(silent.hasWaitingClient());
+        QVERIFY(!typedDone.load());
+
+        setMainConsoleResolver([this] { return &console_; });
+        Shell::setDefaultTimeLimit(before);
+        // Ends the typed command so that no worker is left waiting.
+        const QList<qint64> children = ProcessTable::withSecondArgument("get");
+        QCOMPARE(children.size(), 1);
+        ::kill(pid_t(children.first()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(typedDone.load(), 10000);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/fakeclusteradmin.h"
+#include "support/silentserver.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 
@@ -496,6 +497,41 @@ private Q_SLOTS:
         QVERIFY(drainQueues());
         QCOMPARE(entries.size(), 3);
         QVERIFY(recover());
+    }
+
+    // A listing from a server that accepts and never answers ends at its time limit: the table
+    // stops loading and the console tells why.
+    void listingFromASilentServerEnds() {
+        SilentServer silent;
+        QVERIFY(silent.port() != 0);
+        QFile file(dir_.filePath("silent-kubeconfig"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(silentKubeconfigText(silent.port()).toUtf8());
+        file.close();
+        TestWindowState state;
+        state.context = QStringLiteral("silent");
+        state.namespaceName = QStringLiteral("default");
+        state.front.configPath = file.fileName();
+        const std::chrono::milliseconds before = Shell::defaultTimeLimit();
+        Shell::setDefaultTimeLimit(std::chrono::milliseconds(1500));
+        ConsoleModel console;
+        setMainConsoleResolver([&console] { return &console; });
+        QSignalSpy rendered(&console, &ConsoleModel::entryReady);
+
+        ResourceTableController table(Kinds::pod(), &state);
+        QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
+        table.loadContent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(loading.size() == 2, 30000);
+        QCOMPARE(loading.last().first().toBool(), false);
+        QVERIFY(silent.hasWaitingClient());
+        QTRY_VERIFY(!rendered.isEmpty());
+        const auto error = rendered.first().at(1).value<std::optional<ConsoleError>>();
+        QVERIFY(error.has_value());
+        QCOMPARE(error->description,
+                 QStringLiteral("kubectl did not finish within 1.5 seconds: the server did not answer."));
+
+        Shell::setDefaultTimeLimit(before);
+        setMainConsoleResolver([this] { return &console_; });
     }
 
     void cleanupTestCase() { setMainConsoleResolver({}); }

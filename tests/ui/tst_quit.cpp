@@ -1,4 +1,5 @@
 #include "support/fakecluster.h"
+#include "support/silentserver.h"
 #include "support/testpaths.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -80,40 +77,6 @@ QString writeFile(const QString& path, const QByteArray& content, bool executabl
     return path;
 }
 
-// A server on the loopback that takes connections and never answers: the kernel accepts them
-// into the listening socket's backlog, and nobody reads.
-class SilentServer {
-public:
-    SilentServer() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(socket_, 64) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int port() const { return port_; }
-    // Whether a client has connected and waits to be taken.
-    bool hasWaitingClient() const {
-        pollfd entry{socket_, POLLIN, 0};
-        return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
-
 QString appLabelOf(const QJsonObject& state, const QString& pod) {
     for (const QJsonValue& item : state.value(QStringLiteral("items")).toArray()) {
         const QJsonObject metadata = item.toObject().value(QStringLiteral("metadata")).toObject();
@@ -163,7 +126,7 @@ private:
         if (by == QLatin1String("Quit"))
             process.write("quit\n");
         else
-            ::kill(pid_t(process.processId()), SIGTERM);
+            ::kill(pid_t(process.processId()), by == QLatin1String("SIGKILL") ? SIGKILL : SIGTERM);
         if (!process.waitForFinished(int(kNoHangMsecs)))
             return -1;
         return clock.elapsed();
@@ -216,12 +179,39 @@ private Q_SLOTS:
         QVERIFY2(!isRunning(pid), qPrintable(commandLine(pid).join(' ')));
     }
 
+    // The application killed outright while a long child runs: nothing ends the children in
+    // order, yet none of them goes on without it.
+    void killedApplicationLeavesNoChild_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("child");
+        QTest::newRow("sleep") << "sleep 300" << QStringList{"sleep", "300"};
+        QTest::newRow("watch") << "kubectl get pods -w" << QStringList{"get", "pods", "-w"};
+    }
+    void killedApplicationLeavesNoChild() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, child);
+        QProcess app;
+        app.setProcessEnvironment(environment());
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), {"type", typed});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = childRunning(app.processId(), child)) != 0, 30000);
+        strays_.append(pid);
+
+        QVERIFY2(quit(app, QStringLiteral("SIGKILL")) >= 0, "the application was not killed");
+        QCOMPARE(app.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(pid), qPrintable(commandLine(pid).join(' ')), 10000);
+    }
+
     // An edit whose editor is open when the user quits: the application ends at once, kubectl
     // goes on, and when the editor is closed the edit reaches the cluster.
     void quitLeavesAnOpenEditToFinish_data() {
         QTest::addColumn<QString>("quitBy");
         QTest::newRow("Quit") << "Quit";
         QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("SIGKILL") << "SIGKILL"; // killed outright: the edit still goes on
     }
     void quitLeavesAnOpenEditToFinish() {
         QFETCH(QString, quitBy);
@@ -261,8 +251,10 @@ private Q_SLOTS:
         const qint64 took = quit(app, quitBy);
         QVERIFY2(took >= 0, "the application waited for the editor");
         qInfo("from %s to the exit: %lld ms", qPrintable(quitBy), took);
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(app.exitCode(), 0);
+        if (quitBy != QLatin1String("SIGKILL")) {
+            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(app.exitCode(), 0);
+        }
         QVERIFY(isRunning(edit));
         QVERIFY(appLabelOf(cluster_.state(), pod) != value); // not yet applied
 

@@ -7,6 +7,7 @@
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/preview/quicklookpanel.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -581,20 +583,33 @@ private Q_SLOTS:
         QCOMPARE(header->sectionSize(0), first);
     }
 
+    // Quick Look of the selection from a slow server: the key returns to the event loop at once,
+    // while the fetch still runs, and the preview fills once the server answers.
     void quickLookOfTheSelection() {
         host()->showSidebarResource("config maps");
         auto* table = host()->contentController("configmap");
         QTRY_VERIFY_WITH_TIMEOUT(names(table).size() >= 2, 20000);
+        QVERIFY(cluster_.adminPost(
+            "/_admin/faults",
+            QJsonObject{{"path", "/configmaps/"}, {"method", "GET"}, {"delaySeconds", 2}, {"times", 1}}));
         table->tableView()->selectAll();
         const int count = table->numberOfPreviewItems();
         QCOMPARE(count, int(names(table).size()));
+        bool fetchRanWhenTheLoopWasBack = false;
+        QTimer::singleShot(0, table, [&] {
+            fetchRanWhenTheLoopWasBack = !table->quickLookCache().pendingFiles().isEmpty();
+        });
+        table->showQuickLookPanel();
+        QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(fetchRanWhenTheLoopWasBack);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->currentText().contains("kind: ConfigMap"), 20000);
+        QVERIFY(panel->windowTitle().startsWith("default-"));
         const auto item = table->previewItemAtIndex(0);
         QVERIFY(item.has_value());
-        QVERIFY(item->title.startsWith("default-"));
-        QFile file(item->filePath);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("kind: ConfigMap"));
+        QCOMPARE(item->filePath, panel->currentFilePath());
         QVERIFY(!table->previewItemAtIndex(count).has_value());
+        panel->close();
     }
 
     // Edit > Find, by its keys, puts the focus into the search field of the table shown.

@@ -5,6 +5,7 @@
 #include "core/kubectl/kubectl.h"
 #include "core/kubectl/objectnames.h"
 #include "core/preview/secretyamlmask.h"
+#include "core/process/dispatchqueue.h"
 
 #include <QSaveFile>
 
@@ -48,36 +49,81 @@ std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const
     return std::nullopt;
 }
 
-std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
-                                                     const QString& resourceName, const QString& name,
-                                                     const ShellFactory& makeShell) {
+std::optional<QString> QuickLookCache::freshFile(const QString& currentNamespace, const QString& name) const {
     const QString path = filePath(currentNamespace, name);
     if (const auto fetched = cacheTimes.constFind(path);
         fetched != cacheTimes.constEnd() && now() - *fetched <= reuseInterval)
         return path;
+    return std::nullopt;
+}
 
+QStringList QuickLookCache::fetchArguments(const QString& currentNamespace, const QString& resourceName,
+                                           const QString& name) {
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
+                            currentNamespace, resourceName, QStringLiteral("-o"), QStringLiteral("yaml")},
+                           {name});
+}
+
+bool QuickLookCache::storeFetched(const QString& path, const QString& output) {
+    const bool secret = SecretYamlMask::isSecret(output);
+    const QString text = secret ? SecretYamlMask::masked(output) : output;
+    if (const std::optional<QString> error = writeCacheFile(path, text)) {
+        // The date is only taken for a file that holds this fetch, so the next request tries again.
+        postConsoleError(QString(), makeConsoleError(QStringLiteral("Unable to write cache file: ") + *error),
+                         {});
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
+                                                     const QString& resourceName, const QString& name,
+                                                     const ShellFactory& makeShell) {
+    if (std::optional<QString> fresh = freshFile(currentNamespace, name))
+        return fresh;
+    const QString path = filePath(currentNamespace, name);
     std::shared_ptr<Shell> shell = makeShell();
-    const CommandResult result = shell->runSync(
-        withObjectNames({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
-                         currentNamespace, resourceName, QStringLiteral("-o"), QStringLiteral("yaml")},
-                        {name}),
-        false, {});
+    const CommandResult result =
+        shell->runSync(fetchArguments(currentNamespace, resourceName, name), false, {});
     if (result.error)
         return std::nullopt;
     // The file is as fresh as the output, not as the question: on a slow cluster the two lie
     // seconds apart.
     const Clock::time_point fetchedAt = now();
-
-    const bool secret = SecretYamlMask::isSecret(result.output);
-    const QString text = secret ? SecretYamlMask::masked(result.output) : result.output;
-    if (const std::optional<QString> error = writeCacheFile(path, text)) {
-        // The date is only taken for a file that holds this fetch, so the next request tries again.
-        postConsoleError(QString(), makeConsoleError(QStringLiteral("Unable to write cache file: ") + *error),
-                         {});
+    if (!storeFetched(path, result.output))
         return std::nullopt;
-    }
     cacheTimes.insert(path, fetchedAt);
     return path;
+}
+
+bool QuickLookCache::requestQuickLookFile(const QString& currentNamespace, const QString& resourceName,
+                                          const QString& name, const KubeCtl& kubeCtl, QObject* context,
+                                          FetchHandler done) {
+    const QString path = filePath(currentNamespace, name);
+    if (pending_.contains(path))
+        return false;
+    pending_.insert(path);
+    // The cache lives as long as its context (the table that owns it); both are only touched on
+    // the main thread.
+    QPointer<QObject> owner(context);
+    kubeCtl.makeShell()->runAsync(fetchArguments(currentNamespace, resourceName, name), false, {},
+                                  [this, owner, path, done = std::move(done)](
+                                      const QString& output, const std::optional<QString>& error) {
+                                      // On the worker: the file is written here, so that a large object costs
+                                      // the window nothing either.
+                                      const bool stored = !error && storeFetched(path, output);
+                                      dispatchMainAsync([this, owner, path, stored, done] {
+                                          if (!owner)
+                                              return;
+                                          pending_.remove(path);
+                                          // Taken when the output has arrived, as the blocking fetch does.
+                                          if (stored)
+                                              cacheTimes.insert(path, now());
+                                          if (done)
+                                              done(stored ? std::optional<QString>(path) : std::nullopt);
+                                      });
+                                  });
+    return true;
 }
 
 std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,

@@ -3,6 +3,8 @@
 #include "core/process/shell.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -13,7 +15,8 @@ class KubeCtl;
 
 // The YAML files that one resource table hands to the preview window: one file per object in
 // the cache folder, fetched with kubectl get and handed out again without a new fetch while it
-// is at most five seconds old. Each table owns one; main thread only, the fetch blocks it.
+// is at most five seconds old. Each table owns one; main thread only. The window fetches with
+// `requestQuickLookFile`, which never blocks it.
 class QuickLookCache final {
 public:
     using Clock = std::chrono::steady_clock;
@@ -48,7 +51,28 @@ public:
     std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
                                          const QString& name, const KubeCtl& kubeCtl);
 
+    // The file of the object when this table's last fetch of it ended at most five seconds ago.
+    std::optional<QString> freshFile(const QString& currentNamespace, const QString& name) const;
+    using FetchHandler = std::function<void(const std::optional<QString>& path)>;
+    // The fetch of `quickLookFile` on a "shellQueue" worker: returns at once, and `done` is called
+    // on the main thread with the file (none when it failed) once kubectl has answered, unless
+    // `context` is gone by then. A second request for a file still being fetched joins nothing and
+    // is dropped (false); the first one's `done` follows.
+    bool requestQuickLookFile(const QString& currentNamespace, const QString& resourceName,
+                              const QString& name, const KubeCtl& kubeCtl, QObject* context,
+                              FetchHandler done);
+    // The files whose fetch runs now.
+    const QSet<QString>& pendingFiles() const { return pending_; }
+
     // Writes the text atomically in UTF-8, readable and writable by its owner alone (0600); the
     // error's description when it could not.
     static std::optional<QString> writeCacheFile(const QString& path, const QString& text);
+
+private:
+    static QStringList fetchArguments(const QString& currentNamespace, const QString& resourceName,
+                                      const QString& name);
+    // Masks a secret and writes the file; false (with the console told) when it cannot be written.
+    static bool storeFetched(const QString& path, const QString& output);
+
+    QSet<QString> pending_;
 };

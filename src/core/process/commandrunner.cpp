@@ -9,7 +9,11 @@
 #include <QTemporaryFile>
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 #include <utility>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace {
 // Where a child that outlives the application writes one of its streams. The file is the owner's
@@ -34,6 +38,9 @@ private:
     QTemporaryFile file_;
 };
 
+// How long a child ended at its time limit gets to end after SIGTERM before it is killed.
+constexpr int kTerminateGraceMsecs = 2000;
+
 std::optional<QString> errorText(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return std::nullopt;
@@ -49,6 +56,13 @@ QString CommandRunner::unexpectedError(const QString& description) {
     return QStringLiteral("Unexpected error: %1.").arg(description);
 }
 
+QString CommandRunner::timeLimitError(std::chrono::milliseconds limit) {
+    const double seconds = double(limit.count()) / 1000.0;
+    return QStringLiteral("kubectl did not finish within %1 %2: the server did not answer.")
+        .arg(seconds)
+        .arg(seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
+
 CommandRunner::CommandRunner(Command command, AtQuit atQuit, ChildProcesses& children)
     : command_(std::move(command))
     , atQuit_(atQuit)
@@ -60,6 +74,21 @@ bool CommandRunner::startChild(QProcess& process) {
     process.setProcessEnvironment(command_.environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+#ifdef Q_OS_LINUX
+    // A child the application ends at quit must not outlive an application that is killed
+    // either. The signal comes when the thread that started the child ends, not the process:
+    // that thread is the one that waits in `awaitEnd` for the child's whole life, so it never
+    // ends first (a pool cannot retire a worker that is busy).
+    if (atQuit_ == AtQuit::End) {
+        const pid_t parent = ::getpid();
+        process.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The application died before the request was made: nothing would send it any more.
+            if (::getppid() != parent)
+                ::_exit(127);
+        });
+    }
+#endif
     process.start();
     if (!process.waitForStarted(-1))
         return false;
@@ -75,17 +104,28 @@ bool CommandRunner::startChild(QProcess& process) {
     return true;
 }
 
-void CommandRunner::awaitEnd(QProcess& process) {
+bool CommandRunner::awaitEnd(QProcess& process, std::optional<std::chrono::milliseconds> limit) {
     // Taken before the wait: once the child has been waited for, it has no id any more.
     const qint64 pid = process.processId();
     // QProcess reads both channels while it waits, so neither stream can block the child.
-    process.waitForFinished(-1);
+    bool inTime = true;
+    if (!limit) {
+        process.waitForFinished(-1);
+    } else if (!process.waitForFinished(int(limit->count()))) {
+        inTime = false;
+        process.terminate();
+        if (!process.waitForFinished(kTerminateGraceMsecs)) {
+            process.kill();
+            process.waitForFinished(-1);
+        }
+    }
     {
         QMutexLocker lock(&mutex_);
         runningPid_ = 0;
     }
     if (atQuit_ == AtQuit::End)
         children_.remove(pid);
+    return inTime;
 }
 
 void CommandRunner::terminate() {
@@ -119,7 +159,7 @@ CommandOutcome CommandRunner::run() {
     }
     if (!started)
         return {false, std::nullopt, unexpectedError(process.errorString())};
-    awaitEnd(process);
+    const bool inTime = awaitEnd(process, command_.timeLimit);
 
     CommandOutcome outcome;
     outcome.started = true;
@@ -130,6 +170,8 @@ CommandOutcome CommandRunner::run() {
         outcome.output = decodeUtf8(process.readAllStandardOutput());
         outcome.error = errorText(process.readAllStandardError());
     }
+    if (!inTime)
+        outcome.error = timeLimitError(*command_.timeLimit);
     if (echo_)
         echo_(outcome);
     return outcome;
@@ -160,7 +202,7 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
         onChunk(QString(), unexpectedError(process.errorString()));
         return;
     }
-    awaitEnd(process);
+    awaitEnd(process, std::nullopt);
     // Whatever came in with the end and was not handed on yet.
     handOn(process.readAllStandardOutput(), false);
     handOn(process.readAllStandardError(), true);

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -18,12 +19,14 @@ struct CommandResult {
     std::optional<QString> error;
 };
 
-// One child process to start: the program, its arguments as they are handed to it, and its whole
-// environment.
+// One child process to start: the program, its arguments as they are handed to it, its whole
+// environment, and how long a blocking run may take before the child is ended (none: as long as
+// it runs).
 struct Command {
     QString program;
     QStringList arguments;
     QProcessEnvironment environment;
+    std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
 };
 
 // What a blocking run saw, both streams decoded strictly as UTF-8.
@@ -67,14 +70,16 @@ public:
     const Command& command() const { return command_; }
     void setEcho(EchoHandler echo) { echo_ = std::move(echo); }
 
-    // Blocks until the child has ended and both streams are read to their ends. Both are drained
+    // Blocks until the child has ended and both streams are read to their ends; a child still
+    // running at the command's time limit is ended (SIGTERM, then SIGKILL after a short grace) and
+    // the run's error is `timeLimitError`, whatever it printed. Both are drained
     // while the child runs (pipes or files), so a child that fills one is never blocked by the
     // other. A child that does not start gives `started` false and the launch error.
     CommandOutcome run();
     // Blocks until the child has ended, calling `onChunk` for every piece of output as it arrives:
     // neither split into lines nor joined, each decoded on its own, a piece that is not valid UTF-8
     // dropped whole. A stream has no error path of its own: a child that does not start is told as
-    // one error piece. Always recorded, whatever `AtQuit` says.
+    // one error piece. Always recorded, whatever `AtQuit` says; a stream has no time limit.
     void runStreaming(const ChunkHandler& onChunk);
     // From any thread: ends the child that runs now (SIGTERM), or the next one as soon as it has
     // started when none runs yet.
@@ -83,11 +88,15 @@ public:
     // "Unexpected error: " with the description and a full stop: the error text of a run that could
     // not start.
     static QString unexpectedError(const QString& description);
+    // The error text of a run ended at its time limit. Only the application's own kubectl runs
+    // have one, and kubectl only hangs that long on a server that does not answer.
+    static QString timeLimitError(std::chrono::milliseconds limit);
 
 private:
     // Every run's child is set up, started and waited for here, and only here.
     bool startChild(QProcess& process);
-    void awaitEnd(QProcess& process);
+    // Whether the child ended by itself within `limit` (none: no limit).
+    bool awaitEnd(QProcess& process, std::optional<std::chrono::milliseconds> limit);
 
     Command command_;
     AtQuit atQuit_;

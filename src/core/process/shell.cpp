@@ -4,12 +4,22 @@
 #include "core/process/dispatchqueue.h"
 
 #include <QMutexLocker>
+#include <atomic>
 #include <cstdio>
 
 namespace {
 QMutex kubectlPathMutex;
 QString kubectlPath;
+std::atomic<std::chrono::milliseconds::rep> defaultLimitMsecs{120000};
 } // namespace
+
+std::chrono::milliseconds Shell::defaultTimeLimit() {
+    return std::chrono::milliseconds(defaultLimitMsecs.load());
+}
+
+void Shell::setDefaultTimeLimit(std::chrono::milliseconds limit) {
+    defaultLimitMsecs.store(limit.count());
+}
 
 QString kubectlExecutablePath() {
     QMutexLocker lock(&kubectlPathMutex);
@@ -50,7 +60,7 @@ QString Shell::echoText(const QString& text) {
 }
 
 Command Shell::makeCommand(const QStringList& arguments) const {
-    return {launchPath, arguments, environment};
+    return {launchPath, arguments, environment, timeLimit};
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
@@ -96,7 +106,9 @@ void Shell::terminateStream() {
 void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
     // Made here rather than on the worker, so that a stream ended before its worker begins is
     // ended as soon as its child starts.
-    auto runner = std::make_shared<CommandRunner>(makeCommand(arguments));
+    Command command = makeCommand(arguments);
+    command.timeLimit.reset(); // a stream runs as long as its container logs
+    auto runner = std::make_shared<CommandRunner>(std::move(command));
     {
         QMutexLocker lock(&streamMutex_);
         if (stream_) {

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,15 @@ public:
     QProcessEnvironment environment;
     // The launcher; only tests change it, to see how a launch failure is reported.
     QString launchPath = QStringLiteral("/usr/bin/env");
+    // How long each blocking run may take before its child is ended and the run reports that
+    // the server did not answer. Every run the application starts by itself has one; a command
+    // the user typed has none (it runs as long as it runs), and neither has a stream.
+    std::optional<std::chrono::milliseconds> timeLimit = defaultTimeLimit();
+
+    // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
+    // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.
+    static std::chrono::milliseconds defaultTimeLimit();
+    static void setDefaultTimeLimit(std::chrono::milliseconds limit);
 
     // Blocks until the child has closed both streams. Echoes into `console` (or the main
     // window's, resolved when posted) when asked.

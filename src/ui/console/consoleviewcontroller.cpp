@@ -94,9 +94,12 @@ void ConsoleViewController::controlTextDidEndEditing() {
     const QStringList words = ConsoleModel::splitCommandWords(text.trimmed());
     // A line of blanks gives no words: running an empty list would print the application's
     // whole environment, secrets included, into the console.
-    if (!words.isEmpty() && kubeCtl_)
-        kubeCtl_->makeShell()->runAsync(words, true, {},
-                                        [](const QString&, const std::optional<QString>&) {});
+    if (!words.isEmpty() && kubeCtl_) {
+        // The user's own command (a watch, a long program) runs as long as it runs.
+        std::shared_ptr<Shell> shell = kubeCtl_->makeShell();
+        shell->timeLimit.reset();
+        shell->runAsync(words, true, {}, [](const QString&, const std::optional<QString>&) {});
+    }
     commandEntryTextField_->clear();
 }
 

@@ -183,11 +183,19 @@ std::optional<QuickLookItem> SharedContentViewController::previewItemAtIndex(int
     if (!item)
         return std::nullopt;
     const KubeWindowState& state = controller_->windowState();
-    const auto file = quickLookCache_.quickLookFile(state.windowNamespace(), controller_->resourceName,
-                                                    item->name, state.windowKubeCtl());
-    if (!file)
-        return std::nullopt;
-    return QuickLookItem{*file, QuickLookCache::fileName(state.windowNamespace(), item->name)};
+    const QString namespaceName = state.windowNamespace();
+    if (const auto file = quickLookCache_.freshFile(namespaceName, item->name))
+        return QuickLookItem{*file, QuickLookCache::fileName(namespaceName, item->name)};
+    // Fetched off the main thread; the preview asks again once the file is there. A failed fetch
+    // shows nothing, and is tried again the next time the preview asks.
+    quickLookCache_.requestQuickLookFile(namespaceName, controller_->resourceName, item->name,
+                                         state.windowKubeCtl(), this,
+                                         [this](const std::optional<QString>& file) {
+                                             QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
+                                             if (file && panel && panel->dataSourceOwner() == this)
+                                                 panel->reloadData();
+                                         });
+    return std::nullopt;
 }
 
 void SharedContentViewController::deleteResources() {
