@@ -96,8 +96,8 @@ private Q_SLOTS:
                                      << "replicasetTab";
         QTest::newRow("replicaset is not a scope") << "replicaset"
                                                    << "";
-        QTest::newRow("daemonsets has no table yet") << "daemonsets"
-                                                     << "";
+        QTest::newRow("daemonsets") << "daemonsets"
+                                    << "daemonsetTab";
         QTest::newRow("daemonset is not a scope") << "daemonset"
                                                   << "";
         QTest::newRow("clusterrole") << "clusterrole"

@@ -49,8 +49,8 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->horizontalHeader()->setDefaultSectionSize(120);
     tableView_->horizontalHeader()->resizeSection(0, 260);
     tableView_->horizontalHeader()->setStretchLastSection(true);
-    // No first order: rows stay in listing order until a column header is chosen.
-    tableView_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The kind's first order, or none: rows stay in listing order until a column header is chosen.
+    tableView_->horizontalHeader()->setSortIndicator(kind.firstSort.column, kind.firstSort.order);
     tableView_->setSortingEnabled(true);
     tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     tableView_->installEventFilter(this);

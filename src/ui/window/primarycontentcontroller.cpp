@@ -8,7 +8,6 @@
 #include "ui/tables/yamlfilechooser.h"
 #include "ui/window/kubesplitviewcontroller.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +39,6 @@ PrimaryContentController::PrimaryContentController(QWidget* parent)
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
     QWidget* page = TableFactory::makeContentController(kind, this);
-    if (!page) {
-        auto* label =
-            new QLabel(QStringLiteral("%1 are not listed in this version.").arg(kind.pageTitle), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setEnabled(false);
-        page = label;
-    }
     page->setObjectName(kind.kind + QStringLiteral("Tab"));
     addWidget(page);
     return page;
