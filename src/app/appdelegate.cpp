@@ -10,6 +10,7 @@
 #include "platform/persistentcontainer.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
+#include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -239,6 +240,14 @@ void AppDelegate::buildMenuBar(MainWindowGroup* group) {
         if (KubeSplitViewController* current = split())
             current->createFromFileDialog();
     });
+    cluster->addSeparator();
+    // Runs the selected cron job; offered while the cron jobs table is shown.
+    QAction* runNow = cluster->addAction(QStringLiteral("Run Cron Job Now"), group, [table] {
+        if (auto* cronJobs = qobject_cast<CronJobController*>(table()))
+            cronJobs->runCronJobNow();
+    });
+    connect(cluster, &QMenu::aboutToShow, runNow,
+            [runNow, table] { runNow->setEnabled(qobject_cast<CronJobController*>(table()) != nullptr); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(QStringLiteral("Reload"), QKeySequence::Refresh, group, [split] {

@@ -1,6 +1,7 @@
 // The tables whose rows offer more than the shared actions, driven as a user drives them against
 // the fake cluster through the real kubectl: a deployment scaled with its row's slider (the mouse
-// dragging it, the confirmation answered), and the events table's first order and colours.
+// dragging it, the confirmation answered), a cron job run now from the context menu, and the
+// events table's first order and colours.
 #include "core/console/consolemodel.h"
 #include "core/kinds/deployment.h"
 #include "core/kinds/kinds.h"
@@ -11,6 +12,7 @@
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "support/widgetlookup.h"
+#include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/deploymentcontroller.h"
 #include "ui/tables/sliderdelegate.h"
 
@@ -40,14 +42,17 @@ public:
         auto* layout = new QVBoxLayout(this);
         tabs = new QTabWidget(this);
         deployments = new DeploymentController;
+        cronJobs = new CronJobController;
         events = new SharedContentViewController(Kinds::event());
         tabs->addTab(deployments, QStringLiteral("Deployments"));
+        tabs->addTab(cronJobs, QStringLiteral("Cron jobs"));
         tabs->addTab(events, QStringLiteral("Events"));
         layout->addWidget(tabs);
         resize(1000, 500);
     }
     QTabWidget* tabs;
     DeploymentController* deployments;
+    CronJobController* cronJobs;
     SharedContentViewController* events;
 };
 
@@ -91,6 +96,14 @@ QStringList requestPaths(const FakeCluster& cluster, const QString& method, qint
     return paths;
 }
 
+QStringList jobNames(const FakeCluster& cluster) {
+    QStringList names;
+    for (const QJsonValue& item : cluster.state().value("items").toArray())
+        if (item.toObject().value("kind").toString() == QLatin1String("Job"))
+            names.append(item.toObject().value("metadata").toObject().value("name").toString());
+    return names;
+}
+
 // The value at a path of keys in a JSON object, or undefined.
 QJsonValue valueAt(const QJsonObject& object, const QStringList& keys) {
     QJsonValue value = object;
@@ -109,6 +122,22 @@ QJsonValue valueAt(const QJsonObject& object, const QStringList& keys) {
 int replicas(const FakeCluster& cluster, const QString& deployment) {
     return valueAt(cluster.object("Deployment", deployment).value_or(QJsonObject()), {"spec", "replicas"})
         .toInt();
+}
+
+QList<QStringList> recordedArguments(const QString& log) {
+    QList<QStringList> calls;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList arguments;
+        for (const QJsonValue& value : QJsonDocument::fromJson(line).object().value("argv").toArray())
+            arguments.append(value.toString());
+        calls.append(arguments);
+    }
+    return calls;
 }
 
 QMessageBox* openAlert() {
@@ -324,6 +353,106 @@ private Q_SLOTS:
         QVERIFY(!openAlert());
         QVERIFY(!window_->findChild<QMessageBox*>(QStringLiteral("alertSheet")));
         QCOMPARE(deploymentNamed("web")->desired, 2);
+    }
+
+    // A right click on nightly-backup while cleanup is selected runs nightly-backup, as a new job
+    // named after it.
+    void runCronJobNowFromTheContextMenu() {
+        window_->tabs->setCurrentWidget(window_->cronJobs);
+        CronJobController* table = window_->cronJobs;
+        QVERIFY(listOnce(table));
+        QTableView* view = table->tableView();
+        view->selectRow(arrangedRow(table, "cleanup"));
+        const int echoes = int(console_.entries().size());
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+        const QPoint at =
+            view->visualRect(view->model()->index(arrangedRow(table, "nightly-backup"), 0)).center();
+        QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {},
+                          view->viewport()->mapTo(window_.get(), at));
+        QTRY_VERIFY(QApplication::activePopupWidget() == table->contextMenu());
+        QMenu* menu = table->contextMenu();
+        QAction* runNow = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Run Now"))
+                runNow = action;
+        QVERIFY(runNow);
+        QCOMPARE(menu->actions().first(), runNow);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(runNow).center());
+
+        QString made;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString& name : jobNames(cluster_))
+                    if (name.startsWith("manually-run-"))
+                        made = name;
+                return !made.isEmpty();
+            }(),
+            kTimeout);
+        QVERIFY2(QRegularExpression("^manually-run-nightly-backup-[a-z0-9]{5}$").match(made).hasMatch(),
+                 qPrintable(made));
+        const QJsonObject job = *cluster_.object("Job", made);
+        QCOMPARE(valueAt(job, {"metadata", "ownerReferences", "0", "name"}).toString(), "nightly-backup");
+        QCOMPARE(valueAt(job, {"spec", "template", "spec", "containers", "0", "image"}).toString(),
+                 "example/backup:2");
+        QTRY_COMPARE(echoedCommands().mid(echoes),
+                     QStringList{"kubectl create job --context=fake-one -ndefault "
+                                 "--from=cronjob/nightly-backup " +
+                                 made});
+    }
+
+    // Without a clicked row the selected row is run, one only; with neither nothing runs.
+    void runCronJobNowArguments_data() {
+        QTest::addColumn<QString>("namespaceName");
+        QTest::addColumn<QList<int>>("selected"); // the last one is the current row
+        QTest::addColumn<QStringList>("ran");     // the arguments after the program, but the job's name
+        QTest::newRow("the selected row")
+            << "dev" << QList<int>{1}
+            << QStringList{"create", "job", "--context=c1", "-ndev", "--from=cronjob/cleanup"};
+        QTest::newRow("several selected: the current one")
+            << "dev" << QList<int>{0, 2}
+            << QStringList{"create", "job", "--context=c1", "-ndev", "--from=cronjob/weekly-report"};
+        QTest::newRow("every namespace")
+            << "All Namespaces" << QList<int>{0}
+            << QStringList{"create", "job", "--context=c1", "--all-namespaces", "--from=cronjob/backup"};
+        QTest::newRow("nothing chosen") << "dev" << QList<int>{} << QStringList{};
+    }
+    void runCronJobNowArguments() {
+        QFETCH(QString, namespaceName);
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, ran);
+        const QString log = dir_.filePath(QStringLiteral("run-%1.jsonl").arg(QTest::currentDataTag()));
+        setKubectlExecutablePath(TestPaths::recorder());
+        qputenv("RECORDER_LOG", log.toUtf8());
+        window_->context = QStringLiteral("c1");
+        window_->namespaceName = namespaceName;
+        CronJobController* table = window_->cronJobs;
+        QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
+        table->controller().mergeRows(parseListing(Kinds::cronJob(),
+                                                   "backup\t0 2 * * *\tfalse\t\t\t2024-03-01T08:00:00Z\n"
+                                                   "cleanup\t*/30 * * * *\tfalse\ta\t\t2024-03-01T08:00:00Z\n"
+                                                   "weekly-report\t0 6 * * 1\ttrue\t\t\t2024-03-01T08:00:00Z")
+                                          .rows);
+        QVERIFY(merged.wait(kTimeout));
+        QTableView* view = table->tableView();
+        for (int row : selected)
+            view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->runCronJobNow();
+        if (ran.isEmpty()) {
+            // Nothing ran: the next run, of a chosen row, is the first the stand-in sees.
+            view->selectRow(0);
+            table->runCronJobNow();
+            QTRY_COMPARE(recordedArguments(log).size(), 1);
+            QCOMPARE(recordedArguments(log).first().at(4), "--from=cronjob/backup");
+            return;
+        }
+        QTRY_COMPARE(recordedArguments(log).size(), 1);
+        const QStringList arguments = recordedArguments(log).first();
+        QCOMPARE(arguments.size(), 6);
+        QCOMPARE(arguments.mid(0, 5), ran);
+        QVERIFY(arguments.last().startsWith("manually-run-" + ran.last().mid(15) + "-"));
     }
 
     // Events come oldest first by their age, each in its type's colour; the message that held

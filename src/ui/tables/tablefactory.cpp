@@ -1,6 +1,7 @@
 #include "ui/tables/tablefactory.h"
 
 #include "core/kinds/kindregistry.h"
+#include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/deploymentcontroller.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
@@ -12,5 +13,7 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
         return new PodController(parent);
     if (kind.has(KindEntry::Scalable))
         return new DeploymentController(parent);
+    if (kind.has(KindEntry::Runnable))
+        return new CronJobController(parent);
     return new SharedContentViewController(*kind.descriptor, parent);
 }
