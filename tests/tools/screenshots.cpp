@@ -1,10 +1,15 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
-// them under Xvfb: screenshots <what> <file.png>.
+// them under Xvfb: screenshots <what> <file.png>, where <what> is console, mainwindow, or table:
+// and a sidebar row's name in lower case ("table:events").
 #include "app/appdelegate.h"
 #include "core/process/shell.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
+#include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
+#include "ui/window/sidebarcontroller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +17,7 @@
 #include <QApplication>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 namespace {
@@ -45,6 +51,43 @@ QWidget* mainWindow(AppDelegate& delegate) {
     group->resize(1100, 650);
     return group;
 }
+// A main window on MARROWVANE_SHOT_KUBECONFIG showing the table of a sidebar row ("events",
+// "deployments", ...) once it has listed.
+QWidget* tablePane(AppDelegate& delegate, const QString& sidebarName, const QString& file) {
+    const QString config = qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG");
+    MainWindowGroup* group = delegate.newDocument();
+    MainWindowController* page = group->currentController()->addTab(config, QStringLiteral("fake"));
+    group->closeTab(0);
+    group->resize(1300, 560);
+    page->windowDidBecomeMain();
+    auto* poll = new QTimer(group);
+    poll->setInterval(200);
+    QObject::connect(poll, &QTimer::timeout, group, [=] {
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        PrimaryContentController* host = split->primaryContentController();
+        if (split->currentNamespace.isEmpty())
+            return;
+        if (host->selectedTabName != sidebarName) {
+            // Chosen in the sidebar, as a person chooses it.
+            auto* sidebar = group->findChild<SidebarController*>();
+            const QList<QTreeWidgetItem*> rows = sidebar->sidebarOutlineView()->findItems(
+                sidebarName, Qt::MatchFixedString | Qt::MatchRecursive);
+            if (!rows.isEmpty())
+                sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
+            return;
+        }
+        auto* table = qobject_cast<SharedContentViewController*>(host->currentWidget());
+        if (!table || table->controller().tableItems().isEmpty() || table->controller().loading())
+            return;
+        poll->stop();
+        QTimer::singleShot(300, group, [group, file] {
+            const bool saved = group->grab().save(file);
+            QApplication::exit(saved ? 0 : 1);
+        });
+    });
+    poll->start();
+    return group;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -66,6 +109,11 @@ int main(int argc, char* argv[]) {
     if (what == QLatin1String("mainwindow")) {
         widget = mainWindow(delegate);
         wait = 4000;
+    }
+    if (what.startsWith(QLatin1String("table:"))) {
+        widget = tablePane(delegate, what.mid(6), file);
+        widget->show();
+        return QApplication::exec();
     }
     if (!widget) {
         std::fprintf(stderr, "unknown pane: %s\n", argv[1]);
