@@ -12,6 +12,7 @@
 #include "platform/persistentcontainer.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
+#include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -235,6 +236,14 @@ MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {
     onSplit(items->createFromFile, &KubeSplitViewController::createFromFileDialog);
 
     onTable(items->copyToContainer, &SharedContentViewController::copyFileDialog);
+    // Runs the selected cron job; offered while the cron jobs table is shown.
+    connect(items->runCronJobNow, &QAction::triggered, group, [table] {
+        if (auto* cronJobs = qobject_cast<CronJobController*>(table()))
+            cronJobs->runCronJobNow();
+    });
+    connect(items->clusterMenu, &QMenu::aboutToShow, items->runCronJobNow, [items, table] {
+        items->runCronJobNow->setEnabled(qobject_cast<CronJobController*>(table()) != nullptr);
+    });
 
     onSplit(items->reload, &KubeSplitViewController::reloadContent);
     onTable(items->quickLook, &SharedContentViewController::showQuickLookPanel);

@@ -1,5 +1,6 @@
 // How listings are merged into a table's rows: by name, in place, with the stale rows removed
 // from the highest position down, and with the model signals a view relies on.
+#include "core/kinds/event.h"
 #include "core/kinds/kinds.h"
 #include "core/kinds/pod.h"
 #include "core/tables/listingparser.h"
@@ -38,6 +39,19 @@ QString maps(const QStringList& rows) {
         const QStringList parts = row.split(QLatin1Char('@'));
         lines.append(parts.first() + QLatin1Char('\t') +
                      QStringLiteral("2024-03-0%1T00:00:00Z").arg(parts.value(1, "1")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Event lines in kubectl's order (by last occurrence, the most recent last), named and stamped
+// like the config maps.
+QString events(const QStringList& rows) {
+    QStringList lines;
+    for (const QString& row : rows) {
+        const QStringList parts = row.split(QLatin1Char('@'));
+        lines.append(QStringList{parts.first(), "Normal", "Pulled", "Pod", "web-1", "\"pulled\"",
+                                 QStringLiteral("2024-03-0%1T00:00:00Z").arg(parts.value(1, "1"))}
+                         .join(QLatin1Char('\t')));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -126,6 +140,26 @@ private Q_SLOTS:
             << QStringList{"debug"} << "1-1"
             << ""
             << "0-0";
+        // Events are merged from the last line up: the most recent join the table first.
+        const QString event = QStringLiteral("event");
+        QTest::newRow("events from the last line")
+            << event << QString() << events({"a", "b", "c"}) << false
+            << QStringList{"c@2024-03-01T00:00:00Z", "b@2024-03-01T00:00:00Z", "a@2024-03-01T00:00:00Z"}
+            << QStringList{} << ""
+            << "0-2"
+            << "";
+        QTest::newRow("events listed again keep their rows")
+            << event << events({"a", "b", "c"}) << events({"a", "b", "c"}) << false
+            << QStringList{"c@2024-03-01T00:00:00Z", "b@2024-03-01T00:00:00Z", "a@2024-03-01T00:00:00Z"}
+            << QStringList{"c", "b", "a"} << ""
+            << ""
+            << "";
+        QTest::newRow("new events, the most recent first")
+            << event << events({"a", "b"}) << events({"b@2", "d", "e"}) << false
+            << QStringList{"b@2024-03-02T00:00:00Z", "e@2024-03-01T00:00:00Z", "d@2024-03-01T00:00:00Z"}
+            << QStringList{"b"} << "1-1"
+            << "1-2"
+            << "0-0";
     }
     void merge() {
         QFETCH(QString, kind);
@@ -202,6 +236,27 @@ private Q_SLOTS:
         QTRY_COMPARE(merged.count(), 3);
         QCOMPARE(table.tableItems().size(), 1);
         QCOMPARE(table.tableItems().first().get(), first);
+    }
+
+    // An event row is made once: later listings update it and keep the moment it was first seen.
+    void eventsKeepWhenTheyWereFirstSeen() {
+        QuietTable table(Kinds::event());
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.mergeRows(parseListing(Kinds::event(), events({"a", "b"})).rows);
+        QTRY_COMPARE(merged.count(), 1);
+        QHash<QString, QDateTime> firstSeen;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            firstSeen.insert(item->name, static_cast<const Event*>(item.get())->startDate);
+        QVERIFY(firstSeen.value("a").isValid());
+        table.mergeRows(parseListing(Kinds::event(), events({"a@2", "b", "c"})).rows);
+        QTRY_COMPARE(merged.count(), 2);
+        QCOMPARE(describeAll(table.tableItems()),
+                 (QStringList{"b@2024-03-01T00:00:00Z", "a@2024-03-02T00:00:00Z", "c@2024-03-01T00:00:00Z"}));
+        for (const KubeTableItemPtr& item : table.tableItems())
+            if (firstSeen.contains(item->name))
+                QCOMPARE(static_cast<const Event*>(item.get())->startDate, firstSeen.value(item->name));
+        QVERIFY(static_cast<const Event*>(table.tableItems().last().get())->startDate >=
+                firstSeen.value("b"));
     }
 
     void mergeOfAGoneTableIsDropped() {

@@ -27,9 +27,10 @@
 namespace {
 constexpr int kListingTimeout = 20000;
 
-// Each row as its cells read, the image name where a cell shows one; ages only as known or not,
-// since they grow.
+// Each row as its cells read, with the image name before the text where a cell shows one and the
+// row's colour first where it has one; ages only as known or not, since they grow.
 QStringList rendered(ResourceTableController& table) {
+    static const QStringList ages{"Age", "Last Schedule", "Started"};
     const ResourceTableModel& model = table.tableModel();
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -37,12 +38,16 @@ QStringList rendered(ResourceTableController& table) {
         for (int column = 0; column < model.columnCount(); ++column) {
             const QModelIndex index = model.index(row, column);
             const QString image = index.data(ResourceTableModel::ImageNameRole).toString();
-            QString text = image.isEmpty() ? index.data().toString() : image;
-            if (model.headerData(column, Qt::Horizontal).toString() == QLatin1String("Age"))
+            QString text = index.data().toString();
+            if (ages.contains(model.headerData(column, Qt::Horizontal).toString()))
                 text = text == QLatin1String("<unknown>") ? text : QStringLiteral("aged");
+            if (!image.isEmpty())
+                text = text.isEmpty() ? image : image + QLatin1Char(' ') + text;
             cells.append(text);
         }
-        rows.append(cells.join(QStringLiteral(" | ")));
+        const QString colour = model.index(row, 0).data(ResourceTableModel::ColorNameRole).toString();
+        rows.append((colour.isEmpty() ? QString() : colour + QStringLiteral(": ")) +
+                    cells.join(QStringLiteral(" | ")));
     }
     return rows;
 }
@@ -153,13 +158,15 @@ private Q_SLOTS:
                    "kube-proxy-8hz4w | NSStatusAvailable | 1/1 Running | 2 | kube-proxy | aged",
                    "debug | NSStatusUnavailable | 0/1 Running | 0 | shell | aged",
                    "web-6b5c4d3e2-pqrst | NSStatusAvailable | 1/1 Running | 0 | nginx | aged"};
-        QTest::newRow("endpoints")
-            << "endpoint"
-            << "default"
-            << QStringList{"api-internal |  |  |  | aged", "api-public |  |  | https:8443/TCP | aged",
-                           "kubernetes | 192.0.2.10 | <no value>/<no value> | https:6443/TCP | aged",
-                           "web | 10.244.186.233, 10.244.156.194 | Pod/web-7d4b9c8f6-abcde, "
-                           "Pod/web-7d4b9c8f6-fghij | http:8080/TCP | aged"};
+        QTest::newRow("endpoints") << "endpoint"
+                                   << "default"
+                                   << QStringList{
+                                          "api-internal |  |  |  | aged",
+                                          "api-public |  |  | https:8443/TCP | aged",
+                                          // An address without a target shows none.
+                                          "kubernetes | 192.0.2.10 |  | https:6443/TCP | aged",
+                                          "web | 10.244.186.233, 10.244.156.194 | Pod/web-7d4b9c8f6-abcde, "
+                                          "Pod/web-7d4b9c8f6-fghij | http:8080/TCP | aged"};
         QTest::newRow("service accounts")
             << "serviceaccount"
             << "staging" << QStringList{"builder | 1 | aged", "default | 0 | aged"};
@@ -184,6 +191,103 @@ private Q_SLOTS:
                                                 "web-tls | kubernetes.io/tls | 2 | aged"};
         QTest::newRow("a namespace without objects") << "secret"
                                                      << "kube-system" << QStringList{};
+        // Merged from kubectl's last line (the most recent) up, coloured by type; the message
+        // that held line breaks and a TAB is on one line, and an event without type or message
+        // shows them empty.
+        QTest::newRow("events")
+            << "event"
+            << "default"
+            << QStringList{"orangeColor: api-5c6d7e8f9-klmno.17b9a0c1 | Warning | BackOff | "
+                           "Pod/api-5c6d7e8f9-klmno | aged | "
+                           "Back-off restarting failed container api in pod api-5c6d7e8f9-klmno_default",
+                           "orangeColor: web-7d4b9c8f6-fghij.17b9a0c4 | Warning | Unhealthy | "
+                           "Pod/web-7d4b9c8f6-fghij | aged | "
+                           "Readiness probe failed: HTTP probe failed with statuscode: 503 body: not ready "
+                           "retry later",
+                           "orangeColor: worker-pending.17b9a0d3 | Warning | FailedScheduling | "
+                           "Pod/worker-pending | aged | "
+                           "0/1 nodes are available: 1 Insufficient memory.",
+                           "labelColor: web-7d4b9c8f6-abcde.17b9a0b5 | Normal | Pulled | "
+                           "Pod/web-7d4b9c8f6-abcde | aged | "
+                           "Container image \"nginx:1.25\" already present on machine",
+                           "labelColor: web.17b9a0b2 | Normal | ScalingReplicaSet | Deployment/web | aged | "
+                           "Scaled up replica set web-7d4b9c8f6 from 0 to 2",
+                           "labelColor: legacy-db.17b9a0fa |  | Sync | Service/legacy-db | aged | "};
+        QTest::newRow("events everywhere")
+            << "event"
+            << "All Namespaces"
+            << QStringList{"orangeColor: api-5c6d7e8f9-klmno.17b9a0c1 | Warning | BackOff | "
+                           "Pod/api-5c6d7e8f9-klmno | aged | "
+                           "Back-off restarting failed container api in pod api-5c6d7e8f9-klmno_default",
+                           "orangeColor: web-7d4b9c8f6-fghij.17b9a0c4 | Warning | Unhealthy | "
+                           "Pod/web-7d4b9c8f6-fghij | aged | "
+                           "Readiness probe failed: HTTP probe failed with statuscode: 503 body: not ready "
+                           "retry later",
+                           "orangeColor: worker-pending.17b9a0d3 | Warning | FailedScheduling | "
+                           "Pod/worker-pending | aged | "
+                           "0/1 nodes are available: 1 Insufficient memory.",
+                           "labelColor: web-7d4b9c8f6-abcde.17b9a0b5 | Normal | Pulled | "
+                           "Pod/web-7d4b9c8f6-abcde | aged | "
+                           "Container image \"nginx:1.25\" already present on machine",
+                           "labelColor: web.17b9a0b2 | Normal | ScalingReplicaSet | Deployment/web | aged | "
+                           "Scaled up replica set web-7d4b9c8f6 from 0 to 2",
+                           "orangeColor: migrate-schema.17b9a0f8 | Warning | BackoffLimitExceeded | "
+                           "Job/migrate-schema | aged | "
+                           "Job has reached the specified backoff limit",
+                           "labelColor: legacy-db.17b9a0fa |  | Sync | Service/legacy-db | aged | ",
+                           "labelColor: debug.17b9a0e7 | Normal | Scheduled | Pod/debug | aged | "
+                           "Successfully assigned staging/debug to node-1"};
+        // An unbound volume shows no claim, one without a storage class none.
+        QTest::newRow("persistent volumes")
+            << "persistentvolume"
+            << "default"
+            << QStringList{"pv-data-01 | 10Gi | RWO | Retain | NSStatusUnavailable Bound | "
+                           "default/data-web-0 | standard | aged",
+                           "pv-old | 1Gi | RWO | Recycle | NSStatusUnavailable Released | staging/old-claim "
+                           "|  | aged",
+                           "pv-shared-logs | 500Mi | ReadWriteMany, ReadOnlyMany | Delete | "
+                           "NSStatusAvailable Available |  | "
+                           "nfs | aged"};
+        // A daemon set without a node selector shows none, and missing counts are 0.
+        QTest::newRow("daemon sets everywhere")
+            << "daemonset"
+            << "All Namespaces"
+            << QStringList{
+                   "gpu-exporter | 0 | 0 | 0 | 0 | 0 | accelerator:nvidia kubernetes.io/os:linux | aged",
+                   "kube-proxy | 1 | 1 | 1 | 1 | 1 | kubernetes.io/os:linux | aged",
+                   "node-agent | 3 | 3 | 2 | 3 | 2 |  | aged"};
+        // JSONPath's extra line after the last service (a lone ":") is no row.
+        QTest::newRow("services")
+            << "service"
+            << "default"
+            << QStringList{
+                   "api-internal | LoadBalancer | 10.96.30.8 |  | 9090:32090 | aged",
+                   "api-public | LoadBalancer | 10.96.30.7 | api-public.lb.example.test | 443:31443 | aged",
+                   "kubernetes | ClusterIP | 10.96.0.1 |  | 443 | aged",
+                   "legacy-db | ExternalName |  |  |  | aged",
+                   "web | NodePort | 10.96.12.40 |  | 80:30080 | aged"};
+        QTest::newRow("deployments") << "deployment"
+                                     << "default"
+                                     << QStringList{"api | 1 | 0 | 1 | 0 | aged",
+                                                    "web | 2 | 2 | 2 | 2 | aged"};
+        QTest::newRow("cron jobs everywhere")
+            << "cronjob"
+            << "All Namespaces"
+            << QStringList{"cleanup | */30 * * * * | False | Yes | aged | aged",
+                           "nightly-backup | 0 2 * * * | False | No | aged | aged",
+                           "weekly-report | 0 6 * * 1 | True | No | <unknown> | aged"};
+        // Two of three completions done shows the partial image.
+        QTest::newRow("jobs everywhere")
+            << "job"
+            << "All Namespaces"
+            << QStringList{
+                   "backup-manual-001 | NSStatusAvailable 1/1 | 1m | aged | aged | SuccessCriteriaMet, "
+                   "Complete | "
+                   "CompletionsReached, CompletionsReached",
+                   "cleanup-28493070 | NSStatusUnavailable 0/1 |  | aged | aged |  | ",
+                   "reindex-shards | NSStatusPartiallyAvailable 2/3 |  | aged | aged |  | ",
+                   "migrate-schema | NSStatusUnavailable 0/1 |  | aged | aged | FailureTarget, Failed | "
+                   "BackoffLimitExceeded, BackoffLimitExceeded"};
     }
     void listing() {
         QFETCH(QString, kind);
@@ -334,6 +438,82 @@ private Q_SLOTS:
                            "-ogo-template",
                            "--template={{range.items}}{{.metadata.name}}\t{{if .rules}}"
                            "{{.rules|len}}{{end}}\t{{.metadata.creationTimestamp}}\n{{end}}"};
+        // The message is printed quoted so that its line breaks and TABs stay inside its field.
+        QTest::newRow("events") << "event"
+                                << "dev"
+                                << QStringList{
+                                       "get",
+                                       "events",
+                                       "--context=c1",
+                                       "-ndev",
+                                       "--sort-by",
+                                       ".lastTimestamp",
+                                       "-ogo-template",
+                                       "--template={{range .items}}{{.metadata.name}}\t{{.type}}\t"
+                                       "{{.reason}}\t{{.involvedObject.kind}}\t{{.involvedObject.name}}\t"
+                                       "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+                                       "{{.metadata.creationTimestamp}}\n{{end}}"};
+        QTest::newRow("persistent volumes")
+            << "persistentvolume"
+            << "dev"
+            << QStringList{
+                   "get",
+                   "persistentvolumes",
+                   "--context=c1",
+                   "-ndev",
+                   "-ogo-template",
+                   "--template={{range.items}}{{.metadata.name}}\t{{.spec.capacity.storage}}\t"
+                   "{{range .spec.accessModes}}{{.}},{{end}}\t{{.spec.persistentVolumeReclaimPolicy}}\t"
+                   "{{.status.phase}}\t{{.spec.claimRef.namespace}}/{{.spec.claimRef.name}}\t"
+                   "{{.spec.storageClassName}}\t{{.metadata.creationTimestamp}}\n{{end}}"};
+        QTest::newRow("daemon sets")
+            << "daemonset"
+            << "dev"
+            << QStringList{
+                   "get",
+                   "ds",
+                   "--context=c1",
+                   "-ndev",
+                   "-ogo-template",
+                   "--template={{range.items}}{{.metadata.name}}\t{{.status.desiredNumberScheduled}}\t"
+                   "{{.status.currentNumberScheduled}}\t{{.status.numberReady}}\t"
+                   "{{.status.updatedNumberScheduled}}\t{{.status.numberAvailable}}\t"
+                   "{{.spec.template.spec.nodeSelector}}\t{{.metadata.creationTimestamp}}\n{{end}}"};
+        QTest::newRow("services") << "service"
+                                  << "dev"
+                                  << QStringList{
+                                         "get", "services", "--context=c1", "-ndev",
+                                         "-o=jsonpath={range .items[*]}{.metadata.name}\t{.spec.type}\t"
+                                         "{.spec.clusterIP}\t{.status.loadBalancer.ingress[0].hostname}\t"
+                                         "{.spec.ports[*].port}:{.spec.ports[*].nodePort}\t"
+                                         "{.metadata.creationTimestamp}\n"};
+        QTest::newRow("deployments everywhere")
+            << "deployment"
+            << "All Namespaces"
+            << QStringList{"get", "deploy", "--context=c1", "--all-namespaces",
+                           "-o=jsonpath={range .items[*]}{.metadata.name}\t{.status.replicas}\t"
+                           "{.status.readyReplicas}\t{.status.updatedReplicas}\t{.status.availableReplicas}\t"
+                           "{.metadata.creationTimestamp}\n"};
+        QTest::newRow("cron jobs") << "cronjob"
+                                   << "dev"
+                                   << QStringList{
+                                          "get", "cj", "--context=c1", "-ndev",
+                                          "-o=jsonpath={range .items[*]}{.metadata.name}\t{.spec.schedule}\t"
+                                          "{.spec.suspend}\t{.status.active[*].name}\t"
+                                          "{.status.lastScheduleTime}\t{.metadata.creationTimestamp}\n"};
+        QTest::newRow("jobs") << "job"
+                              << "dev"
+                              << QStringList{
+                                     "get",
+                                     "job",
+                                     "--context=c1",
+                                     "-ndev",
+                                     "-ogo-template",
+                                     "--template={{range.items}}{{.metadata.name}}\t{{.spec.completions}}\t"
+                                     "{{.status.succeeded}}\t{{.status.startTime}}\t"
+                                     "{{.status.completionTime}}\t{{range .status.conditions}}{{.type}}:"
+                                     "{{if .reason}}{{.reason}}{{end}},{{end}}\t"
+                                     "{{.metadata.creationTimestamp}}\n{{end}}"};
     }
     void listingArguments() {
         QFETCH(QString, kind);

@@ -364,6 +364,9 @@ def _batch():
                              "lastTransitionTime": "2024-03-03T02:01:12Z"}]}),
         job("cleanup-28493070", "default", "2024-03-05T12:30:00Z",
             {"active": 1, "ready": 1, "startTime": "2024-03-05T12:30:00Z"}, owner=("CronJob", "cleanup")),
+        # Three completions wanted, two done, the third still running.
+        job("reindex-shards", "default", "2024-03-04T20:00:00Z",
+            {"succeeded": 2, "active": 1, "ready": 1, "startTime": "2024-03-04T20:00:00Z"}, completions=3),
         job("migrate-schema", "staging", "2024-02-22T09:00:00Z",
             {"failed": 3, "ready": 0, "startTime": "2024-02-22T09:00:00Z",
              "conditions": [{"type": "FailureTarget", "status": "True", "reason": "BackoffLimitExceeded",
@@ -450,6 +453,17 @@ def _events():
          "reportingInstance": "default-scheduler-node-1", "action": "Binding", "source": {}},
         event("migrate-schema.17b9a0f8", "staging", "Warning", "BackoffLimitExceeded", "Job", "migrate-schema",
               "Job has reached the specified backoff limit", "2024-02-22T09:03:00Z", "2024-02-22T09:03:00Z"),
+        # A probe's output in the message: line breaks (LF and CR LF) and a TAB.
+        event("web-7d4b9c8f6-fghij.17b9a0c4", "default", "Warning", "Unhealthy", "Pod", "web-7d4b9c8f6-fghij",
+              "Readiness probe failed: HTTP probe failed with statuscode: 503\nbody:\tnot ready\r\nretry later",
+              "2024-03-05T13:58:00Z", "2024-03-05T13:55:00Z", count=4),
+        # An event an older client wrote: no type, no message and no lastTimestamp.
+        {"apiVersion": "v1", "kind": "Event",
+         "metadata": _meta("Event", "legacy-db.17b9a0fa", "default", "2024-02-10T12:00:05Z"),
+         "reason": "Sync",
+         "involvedObject": {"kind": "Service", "name": "legacy-db", "namespace": "default",
+                            "uid": uid("Service", "default", "legacy-db"), "apiVersion": "v1"},
+         "firstTimestamp": "2024-02-10T12:00:05Z", "source": {"component": "legacy-sync"}},
     ]
 
 

@@ -261,9 +261,9 @@ class TemplateFactsTest(ClusterTestCase):
 
     These are facts about kubectl, kept exact so a parser change on the client side
     can be checked against them: a JSONPath {range} without {end} runs its body once
-    more after the last item with every field empty, and go-template fields that are
-    absent print <no value>. Time stamps are written as in seed.py and moved as the
-    seed moves them.
+    more after the last item with every field empty, go-template fields that are
+    absent print <no value>, and a message printed with %q stays on its line. Time
+    stamps are written as in seed.py and moved as the seed moves them.
     """
 
     CASES = [
@@ -304,23 +304,62 @@ class TemplateFactsTest(ClusterTestCase):
                            "--template={{range .items}}{{.metadata.name}}\t{{.type}}\t{{.reason}}\t"
                            "{{.involvedObject.kind}}\t{{.involvedObject.name}}\t{{.message}}\t"
                            "{{.metadata.creationTimestamp}}\n{{end}}"],
+         "legacy-db.17b9a0fa\t<no value>\tSync\tService\tlegacy-db\t<no value>\t2024-02-10T12:00:05Z\n"
          "web.17b9a0b2\tNormal\tScalingReplicaSet\tDeployment\tweb\t"
          "Scaled up replica set web-7d4b9c8f6 from 0 to 2\t2024-03-01T07:59:50Z\n"
          "web-7d4b9c8f6-abcde.17b9a0b5\tNormal\tPulled\tPod\tweb-7d4b9c8f6-abcde\t"
          "Container image \"nginx:1.25\" already present on machine\t2024-03-01T08:00:01Z\n"
          "worker-pending.17b9a0d3\tWarning\tFailedScheduling\tPod\tworker-pending\t"
          "0/1 nodes are available: 1 Insufficient memory.\t2024-03-04T12:00:00Z\n"
+         # A message with line breaks and a TAB breaks its line and adds fields (the text read
+         # here has its CR LF as LF).
+         "web-7d4b9c8f6-fghij.17b9a0c4\tWarning\tUnhealthy\tPod\tweb-7d4b9c8f6-fghij\t"
+         "Readiness probe failed: HTTP probe failed with statuscode: 503\nbody:\tnot ready\nretry later\t"
+         "2024-03-05T13:55:00Z\n"
          "api-5c6d7e8f9-klmno.17b9a0c1\tWarning\tBackOff\tPod\tapi-5c6d7e8f9-klmno\t"
          "Back-off restarting failed container api in pod api-5c6d7e8f9-klmno_default\t2024-03-02T09:31:00Z\n"),
+        # Go's %q keeps the message on its line: escapes for the line breaks, the TAB and the quotes;
+        # "with" prints nothing for a missing message.
+        ("events with the message quoted", ["get", "events", "--sort-by", ".lastTimestamp", "-ogo-template",
+                                            "--template={{range .items}}{{.metadata.name}}\t"
+                                            "{{with .message}}{{printf \"%q\" .}}{{end}}\n{{end}}"],
+         "legacy-db.17b9a0fa\t\n"
+         "web.17b9a0b2\t\"Scaled up replica set web-7d4b9c8f6 from 0 to 2\"\n"
+         "web-7d4b9c8f6-abcde.17b9a0b5\t\"Container image \\\"nginx:1.25\\\" already present on machine\"\n"
+         "worker-pending.17b9a0d3\t\"0/1 nodes are available: 1 Insufficient memory.\"\n"
+         "web-7d4b9c8f6-fghij.17b9a0c4\t"
+         "\"Readiness probe failed: HTTP probe failed with statuscode: 503\\nbody:\\tnot ready\\r\\nretry later\"\n"
+         "api-5c6d7e8f9-klmno.17b9a0c1\t\"Back-off restarting failed container api in pod "
+         "api-5c6d7e8f9-klmno_default\"\n"),
+        ("persistent volumes", ["get", "persistentvolumes", "-ogo-template",
+                                "--template={{range.items}}{{.metadata.name}}\t{{.spec.capacity.storage}}\t"
+                                "{{range .spec.accessModes}}{{.}},{{end}}\t{{.spec.persistentVolumeReclaimPolicy}}\t"
+                                "{{.status.phase}}\t{{.spec.claimRef.namespace}}/{{.spec.claimRef.name}}\t"
+                                "{{.spec.storageClassName}}\t{{.metadata.creationTimestamp}}\n{{end}}"],
+         "pv-data-01\t10Gi\tReadWriteOnce,\tRetain\tBound\tdefault/data-web-0\tstandard\t2024-02-01T09:00:00Z\n"
+         "pv-old\t1Gi\tReadWriteOnce,\tRecycle\tReleased\tstaging/old-claim\t<no value>\t2023-11-20T09:00:00Z\n"
+         "pv-shared-logs\t500Mi\tReadWriteMany,ReadOnlyMany,\tDelete\tAvailable\t<no value>/<no value>\tnfs\t"
+         "2024-02-02T09:00:00Z\n"),
+        ("daemon sets", ["get", "ds", "-A", "-ogo-template",
+                         "--template={{range.items}}{{.metadata.name}}\t{{.status.desiredNumberScheduled}}\t"
+                         "{{.status.currentNumberScheduled}}\t{{.status.numberReady}}\t"
+                         "{{.status.updatedNumberScheduled}}\t{{.status.numberAvailable}}\t"
+                         "{{.spec.template.spec.nodeSelector}}\t{{.metadata.creationTimestamp}}\n{{end}}"],
+         "gpu-exporter\t0\t0\t0\t<no value>\t<no value>\tmap[accelerator:nvidia kubernetes.io/os:linux]\t"
+         "2024-02-15T13:00:00Z\n"
+         "kube-proxy\t1\t1\t1\t1\t1\tmap[kubernetes.io/os:linux]\t2024-01-10T09:00:20Z\n"
+         "node-agent\t3\t3\t2\t3\t2\t<no value>\t2024-02-21T08:00:00Z\n"),
         # An event without lastTimestamp (written through the events API) sorts first.
         ("events sorted, all namespaces", ["get", "events", "-A", "--sort-by", ".lastTimestamp", "-ogo-template",
                                            "--template={{range .items}}{{.metadata.namespace}}/{{.metadata.name}}"
                                            "\t{{.lastTimestamp}}\n{{end}}"],
          "staging/debug.17b9a0e7\t<no value>\n"
+         "default/legacy-db.17b9a0fa\t<no value>\n"
          "staging/migrate-schema.17b9a0f8\t2024-02-22T09:03:00Z\n"
          "default/web.17b9a0b2\t2024-03-01T07:59:50Z\n"
          "default/web-7d4b9c8f6-abcde.17b9a0b5\t2024-03-01T08:00:01Z\n"
          "default/worker-pending.17b9a0d3\t2024-03-04T12:05:00Z\n"
+         "default/web-7d4b9c8f6-fghij.17b9a0c4\t2024-03-05T13:58:00Z\n"
          "default/api-5c6d7e8f9-klmno.17b9a0c1\t2024-03-05T14:10:00Z\n"),
         ("namespaces", ["get", "namespaces", "-o=jsonpath={.items[*].metadata.name}"],
          "default kube-system staging"),

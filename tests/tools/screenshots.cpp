@@ -1,6 +1,7 @@
 // Renders the application's panes with sample content into PNG files, so a person can look at
-// them under Xvfb: screenshots <what> <file.png>, <what> being console, mainwindow, logs or
-// podtoggles (the main window with two containers chosen in the pod table).
+// them under Xvfb: screenshots <what> <file.png>, <what> being console, mainwindow, logs,
+// podtoggles (the main window with two containers chosen in the pod table), or table: and a
+// sidebar row's name in lower case ("table:events").
 #include "app/appdelegate.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
@@ -8,6 +9,7 @@
 #include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/containerbuttondelegate.h"
 #include "ui/tables/podcontroller.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
@@ -111,6 +113,44 @@ QWidget* logsWindow() {
     window->resize(900, 420);
     return window;
 }
+
+// A main window on MARROWVANE_SHOT_KUBECONFIG showing the table of a sidebar row ("events",
+// "deployments", ...) once it has listed.
+QWidget* tablePane(AppDelegate& delegate, const QString& sidebarName, const QString& file) {
+    const QString config = qEnvironmentVariable("MARROWVANE_SHOT_KUBECONFIG");
+    MainWindowGroup* group = delegate.newDocument();
+    MainWindowController* page = group->currentController()->addTab(config, QStringLiteral("fake"));
+    group->closeTab(0);
+    group->resize(1300, 560);
+    page->windowDidBecomeMain();
+    auto* poll = new QTimer(group);
+    poll->setInterval(200);
+    QObject::connect(poll, &QTimer::timeout, group, [=] {
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        PrimaryContentController* host = split->primaryContentController();
+        if (split->currentNamespace.isEmpty())
+            return;
+        if (host->selectedTabName != sidebarName) {
+            // Chosen in the sidebar, as a person chooses it.
+            auto* sidebar = group->findChild<SidebarController*>();
+            const QList<QTreeWidgetItem*> rows = sidebar->sidebarOutlineView()->findItems(
+                sidebarName, Qt::MatchFixedString | Qt::MatchRecursive);
+            if (!rows.isEmpty())
+                sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
+            return;
+        }
+        auto* table = qobject_cast<SharedContentViewController*>(host->currentWidget());
+        if (!table || table->controller().tableItems().isEmpty() || table->controller().loading())
+            return;
+        poll->stop();
+        QTimer::singleShot(300, group, [group, file] {
+            const bool saved = group->grab().save(file);
+            QApplication::exit(saved ? 0 : 1);
+        });
+    });
+    poll->start();
+    return group;
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -136,6 +176,11 @@ int main(int argc, char* argv[]) {
     if (what == QLatin1String("mainwindow") || what == QLatin1String("podtoggles")) {
         widget = mainWindow(delegate);
         wait = 4000;
+    }
+    if (what.startsWith(QLatin1String("table:"))) {
+        widget = tablePane(delegate, what.mid(6), file);
+        widget->show();
+        return QApplication::exec();
     }
     if (what == QLatin1String("podtoggles")) {
         // Two containers chosen, in two pods, once the pods are listed.

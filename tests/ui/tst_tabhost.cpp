@@ -8,6 +8,8 @@
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/preview/quicklookpanel.h"
+#include "ui/tables/cronjobcontroller.h"
+#include "ui/tables/deploymentcontroller.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -28,6 +30,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -160,8 +164,8 @@ private Q_SLOTS:
                                      << "replicasetTab";
         QTest::newRow("replicaset is not a scope") << "replicaset"
                                                    << "";
-        QTest::newRow("daemonsets has no table yet") << "daemonsets"
-                                                     << "";
+        QTest::newRow("daemonsets") << "daemonsets"
+                                    << "daemonsetTab";
         QTest::newRow("daemonset is not a scope") << "daemonset"
                                                   << "";
         QTest::newRow("clusterrole") << "clusterrole"
@@ -610,6 +614,65 @@ private Q_SLOTS:
         QCOMPARE(item->filePath, panel->currentFilePath());
         QVERIFY(!table->previewItemAtIndex(count).has_value());
         panel->close();
+    }
+
+    // Every kind's page is its table; those with actions of their own get their controller.
+    void everyKindHasItsTable() {
+        for (int i = 0; i < host()->count(); ++i)
+            QVERIFY2(qobject_cast<SharedContentViewController*>(host()->widget(i)),
+                     qPrintable(host()->widget(i)->objectName()));
+        QVERIFY(qobject_cast<DeploymentController*>(host()->deployItem));
+        QVERIFY(qobject_cast<CronJobController*>(host()->cronJobItem));
+        QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("event")).contains("web.17b9a0b2"), 20000);
+    }
+
+    // Cluster > Run Cron Job Now runs the selected cron job while the cron jobs table is shown,
+    // and is disabled elsewhere.
+    void runCronJobFromTheClusterMenu() {
+        auto* group = qobject_cast<MainWindowGroup*>(page_->window());
+        QVERIFY(group);
+        group->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group));
+        QMenuBar* bar = group->menuBar();
+        auto* cluster = bar->findChild<QMenu*>(QStringLiteral("clusterMenu"));
+        QVERIFY(cluster);
+        QAction* runNow = nullptr;
+        for (QAction* action : cluster->actions())
+            if (action->text() == QLatin1String("Run Cron Job Now"))
+                runNow = action;
+        QVERIFY(runNow);
+        const auto openMenu = [&] {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(cluster->menuAction()).center());
+            QTRY_VERIFY(cluster->isVisible());
+        };
+
+        host()->showSidebarResource("pods");
+        openMenu();
+        QVERIFY(!runNow->isEnabled());
+        QTest::keyClick(cluster, Qt::Key_Escape);
+        QTRY_VERIFY(!cluster->isVisible());
+
+        host()->showSidebarResource("cron jobs");
+        SharedContentViewController* table = host()->contentController("cronjob");
+        QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("cleanup"), 20000);
+        QAbstractItemModel* model = table->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == QLatin1String("cleanup"))
+                table->tableView()->selectRow(row);
+        openMenu();
+        QVERIFY(runNow->isEnabled());
+        QTest::mouseClick(cluster, Qt::LeftButton, {}, cluster->actionGeometry(runNow).center());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                for (const QString& name : stateNames(cluster_, "Job", "default"))
+                    if (name.startsWith("manually-run-cleanup-"))
+                        return true;
+                return false;
+            }(),
+            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("kubectl create job --context=fake-one -ndefault "
+                                                        "--from=cronjob/cleanup manually-run-cleanup-"),
+                                 20000);
     }
 
     // Edit > Find, by its keys, puts the focus into the search field of the table shown.

@@ -6,12 +6,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <variant>
 
 // One converted field of a listed object.
-using FieldValue = std::variant<QString, qint64, QStringList>;
+using FieldValue = std::variant<QString, qint64, bool, QStringList>;
 
 // One object's line of a listing, split and converted on the worker: its name (field 0) and the
 // values of the fields after it.
@@ -33,8 +34,25 @@ struct KindColumn {
     QString title;
     std::function<QString(KubeTableItem&)> text;
     std::function<QVariant(KubeTableItem&)> sortValue;
-    // The name of the image the cell shows instead of text (pods' readiness), when it has one.
+    // The name of the image the cell shows before its text (pods' readiness, a volume's
+    // status), when it has one.
     std::function<QString(KubeTableItem&)> imageName;
+
+    // A cell the user changes in place (a deployment's replica slider). `delegate` names how the
+    // widget layer draws the cell and takes the user's changes; the value lives in the row, and
+    // the cell reads and writes it here.
+    QString delegate;
+    std::function<QVariant(KubeTableItem&)> editValue;
+    // Writes a changed value into the row; false when the value is not one the cell takes.
+    std::function<bool(KubeTableItem&, const QVariant&)> setEditValue;
+    // The largest value the cell offers for this row (the smallest is 0).
+    std::function<qint64(KubeTableItem&)> editMaximum;
+};
+
+// The order a table has before the user chooses a column: a column and its direction.
+struct FirstSort {
+    int column = -1; // -1: the listing's order
+    Qt::SortOrder order = Qt::AscendingOrder;
 };
 
 // Everything a resource table needs to know about its kind's rows. Every listed kind is one of
@@ -45,9 +63,15 @@ public:
     QString kind;                      // key of the kind's listing template
     QString resourceName;              // kubectl's word for edit, delete and preview
     QString humanReadableResourceName; // the noun of the delete question
-    // The text printed on standard output, with a blank and the row, for a row with the wrong
-    // number of fields; empty for kinds that skip such rows silently.
-    QString mismatchText;
+    // The line printed on standard output for a row with the wrong number of fields, made from the
+    // row and its field count; none for kinds that skip such rows silently.
+    std::function<QString(QStringView row, qsizetype fieldCount)> mismatchLine;
+    // The listing's rows are merged from the last to the first (events: kubectl prints the most
+    // recent last, and new rows join the table in merge order).
+    bool walkFromLast = false;
+    FirstSort firstSort;
+    // The name of the colour of a row's text; empty for the standard text colour.
+    std::function<QString(KubeTableItem&)> colorName;
     // The arguments after the namespace argument: the kind's listing template, as mended where
     // the template as written fails on current clusters.
     QStringList outputArguments;

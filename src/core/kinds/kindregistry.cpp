@@ -30,27 +30,31 @@ QList<KindEntry> makeKinds() {
          .sidebarPosition = 1,
          .pageTitle = QStringLiteral("Deployments"),
          .scopeWords = {QStringLiteral("deployment")},
-         .capabilities = KindEntry::Scalable | KindEntry::Loggable},
+         .capabilities = KindEntry::Scalable | KindEntry::Loggable,
+         .descriptor = &Kinds::deployment()},
         {.kind = QStringLiteral("service"),
          .sidebarGroup = kInfrastructure,
          .sidebarTitle = QStringLiteral("Services"),
          .sidebarPosition = 2,
          .pageTitle = QStringLiteral("Services"),
          .scopeWords = {QStringLiteral("service")},
-         .capabilities = KindEntry::Loggable},
+         .capabilities = KindEntry::Loggable,
+         .descriptor = &Kinds::service()},
         {.kind = QStringLiteral("persistentvolume"),
          .sidebarGroup = kInfrastructure,
          .sidebarTitle = QStringLiteral("Persistent Volumes"),
          .sidebarPosition = 3,
          .pageTitle = QStringLiteral("Persistent volumes"),
-         .scopeWords = {QStringLiteral("persistentvolume")}},
+         .scopeWords = {QStringLiteral("persistentvolume")},
+         .descriptor = &Kinds::persistentVolume()},
         {.kind = QStringLiteral("cronjob"),
          .sidebarGroup = kTasks,
          .sidebarTitle = QStringLiteral("Cron Jobs"),
          .sidebarPosition = 7,
          .pageTitle = QStringLiteral("Cron jobs"),
          .scopeWords = {QStringLiteral("cronjob")},
-         .capabilities = KindEntry::Runnable},
+         .capabilities = KindEntry::Runnable,
+         .descriptor = &Kinds::cronJob()},
         {.kind = QStringLiteral("configmap"),
          .sidebarGroup = kConfiguration,
          .sidebarTitle = QStringLiteral("Config Maps"),
@@ -70,7 +74,8 @@ QList<KindEntry> makeKinds() {
          .sidebarTitle = QStringLiteral("Events"),
          .sidebarPosition = 13,
          .pageTitle = QStringLiteral("Events"),
-         .scopeWords = {QStringLiteral("event")}},
+         .scopeWords = {QStringLiteral("event")},
+         .descriptor = &Kinds::event()},
         {.kind = QStringLiteral("endpoint"),
          .sidebarGroup = kInfrastructure,
          .sidebarTitle = QStringLiteral("Endpoints"),
@@ -84,7 +89,8 @@ QList<KindEntry> makeKinds() {
          .sidebarPosition = 8,
          .pageTitle = QStringLiteral("Jobs"),
          .scopeWords = {QStringLiteral("job")},
-         .capabilities = KindEntry::Loggable},
+         .capabilities = KindEntry::Loggable,
+         .descriptor = &Kinds::job()},
         {.kind = QStringLiteral("serviceaccount"),
          .sidebarGroup = kConfiguration,
          .sidebarTitle = QStringLiteral("Service Accounts"),
@@ -111,13 +117,15 @@ QList<KindEntry> makeKinds() {
          .sidebarTitle = QStringLiteral("Daemon Sets"),
          .sidebarPosition = 5,
          .pageTitle = QStringLiteral("Daemon sets"),
-         .scopeWords = {QStringLiteral("daemonsets")}},
+         .scopeWords = {QStringLiteral("daemonsets")},
+         .descriptor = &Kinds::daemonSet()},
     };
     for (KindEntry& entry : kinds) {
         entry.listing = listingTemplate(entry.kind);
-        if (!entry.listing) {
-            // A kind without a template is a programming error, caught by the tests.
-            std::fprintf(stderr, "No listing template for the kind %s\n", qPrintable(entry.kind));
+        // A kind without a template or a descriptor is a programming error, caught by the tests.
+        if (!entry.listing || !entry.descriptor) {
+            std::fprintf(stderr, "No listing template or descriptor for the kind %s\n",
+                         qPrintable(entry.kind));
             std::abort();
         }
     }

@@ -31,7 +31,7 @@ struct KindEntry {
     QStringList scopeWords; // the custom-action scopes that lead to its table, compared exactly
     Capabilities capabilities = {};
     const ListingTemplate* listing = nullptr;
-    const KindDescriptor* descriptor = nullptr; // none while the kind is not listed
+    const KindDescriptor* descriptor = nullptr; // how its rows are listed and shown
 
     QString sidebarName() const { return sidebarTitle.toLower(); }
     bool has(Capability capability) const { return capabilities.testFlag(capability); }

@@ -18,7 +18,7 @@ public:
 
     // The age text; "<unknown>" (and `startTimeInterval` untouched) when the time stamp does not
     // parse.
-    QString getAge();
+    virtual QString getAge();
 
     // The parsed time stamp, parsed again only when `startTimeString` has changed, so sorting a
     // large table by age does not parse every row at every comparison.

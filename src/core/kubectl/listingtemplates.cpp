@@ -60,9 +60,12 @@ const QList<ListingTemplate>& listingTemplates() {
          4},
         {QStringLiteral("event"),
          QStringLiteral("events"),
+         // The message is printed quoted: a message with a TAB or a line break (a probe's output)
+         // would otherwise split the event's line, and the event would not be shown.
          {QStringLiteral("--sort-by"), QStringLiteral(".lastTimestamp"), kGoTemplate,
           goTemplate("{{range .items}}{{.metadata.name}}\t{{.type}}\t{{.reason}}\t{{.involvedObject.kind}}\t"
-                     "{{.involvedObject.name}}\t{{.message}}\t{{.metadata.creationTimestamp}}\n{{end}}")},
+                     "{{.involvedObject.name}}\t{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+                     "{{.metadata.creationTimestamp}}\n{{end}}")},
          7},
         {QStringLiteral("persistentvolume"),
          QStringLiteral("persistentvolumes"),

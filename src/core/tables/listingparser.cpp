@@ -1,5 +1,8 @@
 #include "core/tables/listingparser.h"
 
+#include "core/kinds/fieldconversions.h"
+
+#include <algorithm>
 #include <cstdio>
 
 ParsedListing parseListing(const KindDescriptor& kind, const QString& output) {
@@ -7,17 +10,22 @@ ParsedListing parseListing(const KindDescriptor& kind, const QString& output) {
     if (output.isEmpty())
         return parsed;
     const int fieldCount = kind.fieldCount();
-    for (QStringView line : QStringView(output).split(QLatin1Char('\n'))) {
+    QList<QStringView> lines = QStringView(output).split(QLatin1Char('\n'));
+    if (kind.walkFromLast)
+        std::reverse(lines.begin(), lines.end());
+    for (QStringView line : std::as_const(lines)) {
         const QList<QStringView> pieces = line.split(QLatin1Char('\t'));
         if (pieces.size() != fieldCount) {
-            if (!kind.mismatchText.isEmpty())
-                parsed.mismatches.append(kind.mismatchText + QLatin1Char(' ') + line.toString());
+            if (kind.mismatchLine)
+                parsed.mismatches.append(kind.mismatchLine(line, pieces.size()));
             continue;
         }
         QStringList fields;
         fields.reserve(pieces.size());
-        for (QStringView piece : pieces)
-            fields.append(piece.toString());
+        fields.append(pieces.first().toString());
+        // kubectl prints "<no value>" for a field the object lacks: that is an empty field.
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            fields.append(FieldConversions::present(pieces.at(i)));
         parsed.rows.append(ParsedRow{fields.first(), kind.convert(fields)});
     }
     return parsed;

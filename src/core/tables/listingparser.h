@@ -14,7 +14,8 @@ struct ParsedListing {
 };
 
 // Lines are split at every line feed and fields at every TAB, empty pieces kept; a line without
-// exactly the kind's field count is skipped. Empty output gives no rows.
+// exactly the kind's field count is skipped. Empty output gives no rows. The rows come in the
+// order the merge walks them: the output's, or from the last line up for kinds that say so.
 ParsedListing parseListing(const KindDescriptor& kind, const QString& output);
 // Prints the mismatch lines on standard output, each with a line break.
 void printMismatches(const QStringList& lines);

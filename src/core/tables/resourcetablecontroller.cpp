@@ -57,6 +57,8 @@ ResourceTableController::ResourceTableController(const KindDescriptor& kind,
     arrayController_.setFilterCaseSensitivity(Qt::CaseInsensitive);
     // Re-arranged once per merge, not at every changed row.
     arrayController_.setDynamicSortFilter(false);
+    if (kind.firstSort.column >= 0)
+        arrayController_.sort(kind.firstSort.column, kind.firstSort.order);
     timer_->setInterval(refreshInterval);
     connect(timer_, &QTimer::timeout, this, &ResourceTableController::refresh);
 }
@@ -183,6 +185,13 @@ void ResourceTableController::mergeTableItems(const KubeTableItems& newItems,
     arrayController_.invalidate();
     setLoading(false);
     Q_EMIT tableItemsChanged();
+}
+
+void ResourceTableController::rearrangeObjects(const KubeTableItemPtr& changed) {
+    const qsizetype row = changed ? model_.tableItems().indexOf(changed) : -1;
+    if (row >= 0)
+        model_.rowsChanged({int(row)});
+    arrayController_.invalidate();
 }
 
 void ResourceTableController::reloadContainerCells(const KubeTableItems& changed) {

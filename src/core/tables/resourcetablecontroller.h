@@ -64,6 +64,8 @@ public:
     void mergeRows(const QList<ParsedRow>& rows);
     // Callable from any thread: queues the merge of new rows and stale positions on the main queue.
     void applyTableItems(KubeTableItems newItems, std::set<int> staleIndexes);
+    // Shows a row whose values were changed outside a merge, and sorts and filters again.
+    void rearrangeObjects(const KubeTableItemPtr& changed);
 
     // The rows an action works on, given as positions in the displayed (arranged) order: the
     // clicked row (of an open context menu) first, else the selection; -1 for none.

@@ -26,9 +26,27 @@ QVariant ResourceTableModel::data(const QModelIndex& index, int role) const {
         return column.sortValue(row);
     case ImageNameRole:
         return column.imageName ? QVariant(column.imageName(row)) : QVariant();
+    case ColorNameRole:
+        return kind_.colorName ? QVariant(kind_.colorName(row)) : QVariant();
+    case Qt::EditRole:
+        return column.editValue ? column.editValue(row) : QVariant();
+    case MaximumRole:
+        return column.editMaximum ? QVariant(column.editMaximum(row)) : QVariant();
     default:
         return {};
     }
+}
+
+bool ResourceTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const KindColumn& column = kind_.columns.at(index.column());
+    if (!column.setEditValue || !column.setEditValue(*items_.at(index.row()), value))
+        return false;
+    // The value shows in other cells of the row too (its text, what sorts it).
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 QVariant ResourceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -15,7 +15,11 @@ public:
     enum Role {
         SortRole = Qt::UserRole + 1, // typed value to sort by, apart from the text shown
         ImageNameRole,               // the name of the image a cell shows, when it shows one
+        ColorNameRole,               // the name of the colour of the row's text; empty: the standard one
+        MaximumRole,                 // the largest value a cell the user changes in place takes
     };
+    // Qt::EditRole: the value of a cell the user changes in place (a slider's count); setData
+    // writes it into the row.
     // headerData: the column's identifier, such as "containersColumn".
     static constexpr int IdentifierRole = Qt::UserRole + 10;
 
@@ -25,6 +29,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     const KubeTableItems& tableItems() const { return items_; }
     KubeTableItemPtr item(int row) const;

@@ -10,9 +10,10 @@ static void loadImageResources() {
 QIcon namedImage(const QString& name) {
     static const bool loaded = (loadImageResources(), true); // the resources live in a static library
     Q_UNUSED(loaded)
-    // The platform's two status images have counterparts of our own.
+    // The platform's three status images have counterparts of our own.
     static const QHash<QString, QString> aliases = {
         {QStringLiteral("NSStatusAvailable"), QStringLiteral("status-available")},
+        {QStringLiteral("NSStatusPartiallyAvailable"), QStringLiteral("status-partially-available")},
         {QStringLiteral("NSStatusUnavailable"), QStringLiteral("status-unavailable")},
     };
     const QString file = QStringLiteral(":/icons/") + aliases.value(name, name) + QStringLiteral(".svg");

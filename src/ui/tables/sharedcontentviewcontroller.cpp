@@ -4,6 +4,7 @@
 #include "platform/alerts.h"
 #include "platform/editfile.h"
 #include "ui/preview/quicklookpanel.h"
+#include "ui/tables/sliderdelegate.h"
 #include "ui/tables/statusimagedelegate.h"
 
 #include <QApplication>
@@ -38,6 +39,10 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->setObjectName(QStringLiteral("tableView"));
     tableView_->setModel(&controller_->arrayController());
     tableView_->setItemDelegate(new StatusImageDelegate(tableView_));
+    // Cells the user changes in place get the delegate their column names.
+    for (int column = 0; column < kind.columns.size(); ++column)
+        if (kind.columns.at(column).delegate == QLatin1String("slider"))
+            tableView_->setItemDelegateForColumn(column, new SliderDelegate(tableView_));
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tableView_->verticalHeader()->hide();
@@ -56,8 +61,8 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     });
     connect(controller_, &ResourceTableController::tableItemsChanged, this,
             &SharedContentViewController::fitColumnsWhenFilled);
-    // No first order: rows stay in listing order until a column header is chosen.
-    tableView_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The kind's first order, or none: rows stay in listing order until a column header is chosen.
+    tableView_->horizontalHeader()->setSortIndicator(kind.firstSort.column, kind.firstSort.order);
     tableView_->setSortingEnabled(true);
     tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     tableView_->installEventFilter(this);

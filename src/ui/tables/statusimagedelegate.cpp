@@ -1,46 +1,30 @@
 #include "ui/tables/statusimagedelegate.h"
 
-#include "core/kinds/pod.h"
 #include "core/tables/resourcetablemodel.h"
+#include "ui/style/images.h"
 
 #include <QHash>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-
-namespace {
-QIcon dot(const QColor& colour, bool tick) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(4, 4, 24, 24));
-    if (tick) {
-        QPainterPath path;
-        path.moveTo(10, 16.5);
-        path.lineTo(14.5, 21);
-        path.lineTo(22.5, 11.5);
-        painter.setPen(QPen(Qt::white, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    }
-    return QIcon(pixmap);
-}
-} // namespace
 
 QIcon StatusImageDelegate::image(const QString& name) {
-    static const QHash<QString, QIcon> images = {
-        {Pod::availableImage(), dot(QColor(0x85, 0x99, 0x00), false)},   // green
-        {Pod::unavailableImage(), dot(QColor(0xdc, 0x32, 0x2f), false)}, // red
-        {Pod::completedImage(), dot(QColor(0x93, 0xa1, 0xa1), true)},    // grey, ticked
+    return namedImage(name);
+}
+
+std::optional<QColor> StatusImageDelegate::color(const QString& name) {
+    // The platform's orange and red, as the desktop toolkit the names come from defines them.
+    static const QHash<QString, QColor> colours = {
+        {QStringLiteral("orangeColor"), QColor(255, 128, 0)},
+        {QStringLiteral("redColor"), QColor(255, 0, 0)},
     };
-    return images.value(name);
+    const auto found = colours.constFind(name);
+    if (found == colours.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 void StatusImageDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (const auto colour = color(index.data(ResourceTableModel::ColorNameRole).toString()))
+        option->palette.setColor(QPalette::Text, *colour);
     const QString name = index.data(ResourceTableModel::ImageNameRole).toString();
     if (name.isEmpty())
         return;

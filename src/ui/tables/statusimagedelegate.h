@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QStyledItemDelegate>
+#include <optional>
 
-// Draws the image a table cell names (ResourceTableModel::ImageNameRole): the readiness of pods.
+// The table cells' default drawing: the image a cell names (ResourceTableModel::ImageNameRole:
+// pods' readiness, volumes' status, jobs' completions) before its text, and the text in the
+// colour its row names (ResourceTableModel::ColorNameRole: events by type).
 class StatusImageDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -11,6 +15,8 @@ public:
 
     // The picture of an image name; a null icon for names it does not know.
     static QIcon image(const QString& name);
+    // The colour of a colour name; none for the standard text colour and names it does not know.
+    static std::optional<QColor> color(const QString& name);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -2,6 +2,8 @@
 
 #include "core/kinds/kindregistry.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
+#include "ui/tables/cronjobcontroller.h"
+#include "ui/tables/deploymentcontroller.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 
@@ -10,8 +12,8 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
                                                                  QWidget* parent) {
     if (!kind.descriptor)
         return nullptr;
-    // A kind's capabilities pick its controller: the kinds with rows to scale, to run now or to
-    // show logs of get theirs here when they come, before the shared table.
+    // A kind's capabilities pick its controller: the kinds whose rows offer actions of their own
+    // get theirs, the others the shared table.
     if (kind.has(KindEntry::Containers)) {
         auto* pods = new PodController(windowState, parent);
         QObject::connect(pods, &PodController::openLogs, pods, [](const CombinedLogsRequest& request) {
@@ -20,5 +22,9 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
         });
         return pods;
     }
+    if (kind.has(KindEntry::Scalable))
+        return new DeploymentController(windowState, parent);
+    if (kind.has(KindEntry::Runnable))
+        return new CronJobController(windowState, parent);
     return new SharedContentViewController(*kind.descriptor, windowState, parent);
 }

@@ -36,6 +36,8 @@ MenuBarActions::MenuBarActions(QMenuBar* menuBar)
     clusterMenu->addSeparator();
     createFromFile = add(clusterMenu, QStringLiteral("Create from File..."), QKeySequence::Open);
     copyToContainer = add(clusterMenu, QStringLiteral("Copy to Container..."));
+    clusterMenu->addSeparator();
+    runCronJobNow = add(clusterMenu, QStringLiteral("Run Cron Job Now"));
 
     viewMenu = menuBar->addMenu(QStringLiteral("&View"));
     reload = add(viewMenu, QStringLiteral("Reload"), QKeySequence::Refresh);

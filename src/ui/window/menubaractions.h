@@ -34,6 +34,7 @@ public:
     QAction* reloadNamespace;
     QAction* createFromFile;
     QAction* copyToContainer;
+    QAction* runCronJobNow;
 
     QMenu* viewMenu;
     QAction* reload;
