@@ -262,14 +262,20 @@ private Q_SLOTS:
 
     void choosingContextsAndNamespaces() {
         const QString config = copyKubeconfig(cluster_, "choosing");
+        AppState::shared().appNamespace.clear();
         MainWindowController* page = openWindow(config);
         KubeSplitViewController* split = page->kubeSplitViewController();
         QTRY_COMPARE_WITH_TIMEOUT(split->currentNamespace, QStringLiteral("default"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appNamespace, QStringLiteral("default"), 20000);
         QSignalSpy resets(split, &KubeSplitViewController::resetAllTabsRequested);
 
         // The same namespace again still reloads every table.
+        AppState::shared().appNamespace.clear();
         split->selectNamespace("default");
         QCOMPARE(resets.size(), 1);
+        // kubectl writes the namespace into the file before the next change of context: two
+        // writes of one kubeconfig at once make the second fail on kubectl's lock.
+        QTRY_COMPARE_WITH_TIMEOUT(AppState::shared().appNamespace, QStringLiteral("default"), 20000);
         // The context already current only writes "lastContext".
         split->selectContext("fake-one");
         QCOMPARE(Preferences::value(SettingsKeys::lastContext).toString(), QStringLiteral("fake-one"));
