@@ -9,6 +9,7 @@
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
 #include "support/fakecluster.h"
+#include "support/recorderlog.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "support/widgetlookup.h"
@@ -122,22 +123,6 @@ QJsonValue valueAt(const QJsonObject& object, const QStringList& keys) {
 int replicas(const FakeCluster& cluster, const QString& deployment) {
     return valueAt(cluster.object("Deployment", deployment).value_or(QJsonObject()), {"spec", "replicas"})
         .toInt();
-}
-
-QList<QStringList> recordedArguments(const QString& log) {
-    QList<QStringList> calls;
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QStringList arguments;
-        for (const QJsonValue& value : QJsonDocument::fromJson(line).object().value("argv").toArray())
-            arguments.append(value.toString());
-        calls.append(arguments);
-    }
-    return calls;
 }
 
 QMessageBox* openAlert() {

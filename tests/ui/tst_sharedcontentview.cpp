@@ -9,6 +9,7 @@
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/fakeclusteradmin.h"
+#include "support/recorderlog.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/preview/quicklookpanel.h"
@@ -89,22 +90,6 @@ void fill(PodController* table, const QString& output) {
     QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
     table->controller().mergeRows(parseListing(Kinds::pod(), output).rows);
     QVERIFY(merged.wait(5000));
-}
-
-QList<QStringList> recordedArguments(const QString& log) {
-    QList<QStringList> calls;
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QStringList arguments;
-        for (const QJsonValue& value : QJsonDocument::fromJson(line).object().value("argv").toArray())
-            arguments.append(value.toString());
-        calls.append(arguments);
-    }
-    return calls;
 }
 
 // The runs the recorder logged: the arguments after the program name, and the kubeconfig.
