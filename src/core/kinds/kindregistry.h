@@ -30,6 +30,9 @@ struct KindEntry {
     QString pageTitle;      // how its page names it
     QStringList scopeWords; // the custom-action scopes that lead to its table, compared exactly
     Capabilities capabilities = {};
+    // Of a loggable kind without containers: what its rows' names follow in a logs target
+    // ("svc/" ...), kubectl resolving the object to its pods.
+    QString logsTargetPrefix = {};
     const ListingTemplate* listing = nullptr;
     const KindDescriptor* descriptor = nullptr; // how its rows are listed and shown
 

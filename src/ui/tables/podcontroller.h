@@ -23,7 +23,7 @@ public:
 
     // The logs of the chosen containers, else of the clicked row, else of the selected rows; every
     // toggle is turned off.
-    void showLogs();
+    void showLogs() override;
     // Asks for files and folders and a destination, then copies them into the first chosen
     // container; every toggle is turned off first.
     void copyFilesToContainer();
@@ -37,10 +37,6 @@ public Q_SLOTS:
     void reloadPods();
     void viewLogs() override { showLogs(); }
     void copyFileDialog() override { copyFilesToContainer(); }
-
-Q_SIGNALS:
-    // A combined-logs window is to be opened with this request (the window layer opens it).
-    void openLogs(const CombinedLogsRequest& request);
 
 private:
     void selectContainer(ContainerButton& button);

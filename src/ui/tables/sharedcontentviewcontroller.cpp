@@ -232,8 +232,41 @@ void SharedContentViewController::showContextMenu(const QPoint& position) {
     contextMenu_->popup(tableView_->viewport()->mapToGlobal(position));
 }
 
+void SharedContentViewController::offerObjectLogs(const QString& targetPrefix) {
+    logsTargetPrefix_ = targetPrefix;
+    QAction* edit = nullptr;
+    for (QAction* action : contextMenu_->actions())
+        if (tableAction(action) == TableActions::editConfiguration)
+            edit = action;
+    auto* logs = new QAction(QStringLiteral("View Logs"), contextMenu_);
+    setTableAction(logs, TableActions::viewLogs);
+    connect(logs, &QAction::triggered, this, &SharedContentViewController::showLogs);
+    contextMenu_->insertAction(edit, logs);
+}
+
+void SharedContentViewController::showLogs() {
+    if (logsTargetPrefix_.isEmpty())
+        return;
+    const ContainerPairs request =
+        PodActions::rowsLogsRequest(clickedRow_, selectedRows(), [this](int row) -> std::optional<QString> {
+            const KubeTableItemPtr item = controller_->arrangedItem(row);
+            return item ? std::optional<QString>(logsTargetPrefix_ + item->name) : std::nullopt;
+        });
+    if (request.isEmpty())
+        return;
+    const KubeWindowState& state = controller_->windowState();
+    Q_EMIT openLogs(
+        {controller_->windowKubeConfigPath(), state.windowContext(), state.windowNamespace(), request});
+}
+
 bool SharedContentViewController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
-    return TableActions::enabledWithoutRowActions(item);
+    if (logsTargetPrefix_.isEmpty())
+        return TableActions::enabledWithoutRowActions(item);
+    // These rows have no containers to copy into.
+    if (item.isMenuItem(TableActions::copyFileDialog) ||
+        item.isToolbarItem(TableActions::copyFileToolbarItem))
+        return false;
+    return PodActions::validateUserInterfaceItem(item, {clickedRow_, int(selectedRows().size()), 0});
 }
 
 void SharedContentViewController::setTableAction(QAction* action, const QString& tableAction) {

@@ -2,6 +2,7 @@
 
 #include "core/kinds/kinddescriptor.h"
 #include "core/preview/quicklookcache.h"
+#include "core/tables/podactions.h"
 #include "core/tables/resourcetablecontroller.h"
 #include "core/tables/userinterfaceitem.h"
 #include "ui/preview/quicklookdatasource.h"
@@ -52,12 +53,20 @@ public Q_SLOTS:
     void showQuickLookPanel();
     // The logs of the chosen rows, and a copy of files into a chosen container, for the tables
     // whose rows have them; the others do nothing.
-    virtual void viewLogs() {}
+    virtual void viewLogs() { showLogs(); }
     virtual void copyFileDialog() {}
 
 public:
+    // Gives the rows a "View Logs" of their own: each chosen object's name after the prefix is
+    // one target ("deploy/" ...), followed with all containers of its pods.
+    void offerObjectLogs(const QString& targetPrefix);
+    // The logs of the clicked row when it is not selected, else of the selected rows, in the
+    // table's order; nothing when none, or when the table offers no logs.
+    virtual void showLogs();
+
     // Whether a menu or toolbar item is enabled while this table is shown. Here: every item but
-    // those for logs and copies, which this table does not answer.
+    // those for logs and copies, which this table does not answer; a table that offers its
+    // objects' logs answers for the logs and the row actions.
     virtual bool validateUserInterfaceItem(const UserInterfaceItem& item) const;
     // Marks a menu action with the table action it sends, so that validation finds it.
     static void setTableAction(QAction* action, const QString& tableAction);
@@ -69,6 +78,8 @@ Q_SIGNALS:
     // What the items' enabling depends on may have changed (the selection, the rows, chosen
     // containers).
     void validationChanged();
+    // A combined-logs window is to be opened with this request (the window layer opens it).
+    void openLogs(const CombinedLogsRequest& request);
 
 public:
     int numberOfPreviewItems() override;
@@ -92,6 +103,7 @@ private:
     QLabel* loadingIndicator_;
     QMenu* contextMenu_;
     int clickedRow_ = -1;
+    QString logsTargetPrefix_; // empty: the table offers no logs of its own
     QuickLookCache quickLookCache_;
     bool fillPending_ = true;
     bool fittingColumns_ = false;

@@ -14,17 +14,23 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
         return nullptr;
     // A kind's capabilities pick its controller: the kinds whose rows offer actions of their own
     // get theirs, the others the shared table.
-    if (kind.has(KindEntry::Containers)) {
-        auto* pods = new PodController(windowState, parent);
-        QObject::connect(pods, &PodController::openLogs, pods, [](const CombinedLogsRequest& request) {
-            openCombinedLogsWindow(request.kubeConfigPath, request.context, request.nameSpace,
-                                   request.containers);
-        });
-        return pods;
-    }
-    if (kind.has(KindEntry::Scalable))
-        return new DeploymentController(windowState, parent);
-    if (kind.has(KindEntry::Runnable))
-        return new CronJobController(windowState, parent);
-    return new SharedContentViewController(*kind.descriptor, windowState, parent);
+    SharedContentViewController* table = nullptr;
+    if (kind.has(KindEntry::Containers))
+        table = new PodController(windowState, parent);
+    else if (kind.has(KindEntry::Scalable))
+        table = new DeploymentController(windowState, parent);
+    else if (kind.has(KindEntry::Runnable))
+        table = new CronJobController(windowState, parent);
+    else
+        table = new SharedContentViewController(*kind.descriptor, windowState, parent);
+    // The pod table chooses its own targets; the other loggable kinds name their objects.
+    if (kind.has(KindEntry::Loggable) && !kind.has(KindEntry::Containers))
+        table->offerObjectLogs(kind.logsTargetPrefix);
+    if (kind.has(KindEntry::Loggable))
+        QObject::connect(table, &SharedContentViewController::openLogs, table,
+                         [](const CombinedLogsRequest& request) {
+                             openCombinedLogsWindow(request.kubeConfigPath, request.context,
+                                                    request.nameSpace, request.containers);
+                         });
+    return table;
 }

@@ -76,7 +76,7 @@ MainWindowController::MainWindowController(QWidget* parent)
             table->viewLogs();
     });
     viewLogsToolbarItem_->setObjectName(TableActions::viewLogsToolbarItem);
-    viewLogsToolbarItem_->setToolTip(QStringLiteral("Logs of the chosen containers or pods"));
+    viewLogsToolbarItem_->setToolTip(QStringLiteral("Logs of the chosen containers or rows"));
     copyFileToolbarItem_ = toolbar->addAction(QStringLiteral("Copy to Container"), this, [shownTable] {
         if (SharedContentViewController* table = shownTable())
             table->copyFileDialog();

@@ -1,0 +1,218 @@
+// The deployment, service and job tables in a main window against the fake cluster, through the
+// real kubectl: View Logs from a row's context menu and from the toolbar opens a logs window whose
+// targets are the chosen objects with all their containers, and the items are enabled only when
+// there is something to show.
+#include "app/appdelegate.h"
+#include "core/process/shell.h"
+#include "support/fakecluster.h"
+#include "support/testpaths.h"
+#include "ui/logs/combinedlogsviewcontroller.h"
+#include "ui/tables/sharedcontentviewcontroller.h"
+#include "ui/window/kubesplitviewcontroller.h"
+#include "ui/window/mainwindowcontroller.h"
+#include "ui/window/mainwindowgroup.h"
+#include "ui/window/primarycontentcontroller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(ContainerPairs)
+
+namespace {
+ContainerPairs allContainersOf(const QStringList& targets) {
+    ContainerPairs pairs;
+    for (const QString& target : targets)
+        pairs.append({target, QStringLiteral("--all-containers")});
+    return pairs;
+}
+
+QList<CombinedLogsViewController*> logsWindows() {
+    QList<CombinedLogsViewController*> windows;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (auto* logs = qobject_cast<CombinedLogsViewController*>(candidate); logs && logs->isVisible())
+            windows.append(logs);
+    return windows;
+}
+} // namespace
+
+class TestObjectLogs : public QObject {
+    Q_OBJECT
+
+private:
+    FakeCluster cluster_;
+    AppDelegate* delegate_ = nullptr;
+    MainWindowGroup* group_ = nullptr;
+    MainWindowController* page_ = nullptr;
+
+    PrimaryContentController* host() const {
+        return page_->kubeSplitViewController()->primaryContentController();
+    }
+    // The table of a sidebar name, shown.
+    SharedContentViewController* show(const QString& sidebarName) {
+        host()->showSidebarResource(sidebarName);
+        return host()->selectedTable();
+    }
+    static int rowNamed(SharedContentViewController* table, const QString& name) {
+        const QAbstractItemModel* model = table->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                return row;
+        return -1;
+    }
+    void select(SharedContentViewController* table, const QStringList& names) {
+        QTableView* view = table->tableView();
+        view->clearSelection();
+        for (const QString& name : names) {
+            const int row = rowNamed(table, name);
+            QVERIFY2(row >= 0, qPrintable(name));
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    QAction* menuItem(const QString& title) const {
+        for (QMenu* menu : group_->menuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == title)
+                    return action;
+        return nullptr;
+    }
+    QToolButton* toolbarButton(QAction* item) const {
+        auto* toolbar = page_->findChild<QToolBar*>(QStringLiteral("clusterToolbar"));
+        return toolbar ? qobject_cast<QToolButton*>(toolbar->widgetForAction(item)) : nullptr;
+    }
+    // A right click on the row through the window, then the menu's View Logs.
+    void viewLogsFromContextMenu(SharedContentViewController* table, int row) {
+        QTableView* view = table->tableView();
+        group_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group_));
+        const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+        QTest::mouseClick(group_->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(group_, at));
+        QTRY_VERIFY(QApplication::activePopupWidget() == table->contextMenu());
+        QMenu* menu = table->contextMenu();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("View Logs"))
+                chosen = action;
+        QVERIFY(chosen);
+        QVERIFY(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        QTRY_VERIFY(!menu->isVisible());
+        // The menu's row is let go once its action has run.
+        QTRY_COMPARE(table->clickedRow(), -1);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        setKubectlExecutablePath(TestPaths::kubectl());
+        QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        delegate_ = new AppDelegate(this);
+        QVERIFY(!delegate_->createCacheDirectory().has_value());
+        group_ = delegate_->newDocument();
+        page_ = group_->currentController()->addTab(cluster_.kubeconfig(), QStringLiteral("fake"));
+        group_->closeTab(0);
+        page_->windowDidBecomeMain();
+        QVERIFY(QTest::qWaitForWindowExposed(group_));
+        QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("default"), 20000);
+        for (const auto& [sidebar, name] :
+             {std::pair{"deployments", "api"}, std::pair{"services", "legacy-db"},
+              std::pair{"jobs", "reindex-shards"}}) {
+            SharedContentViewController* table = show(sidebar);
+            QVERIFY(table);
+            QTRY_VERIFY_WITH_TIMEOUT(rowNamed(table, name) >= 0, 20000);
+        }
+    }
+
+    void cleanup() {
+        for (CombinedLogsViewController* window : logsWindows())
+            window->close();
+        for (const char* sidebar : {"deployments", "services", "jobs"})
+            show(sidebar)->tableView()->clearSelection();
+    }
+
+    // The row under the pointer when it is not selected, else every selected row in the table's
+    // order; each becomes its kind's target with all containers, in the window's context.
+    void contextMenuOpensTheChosenObjects_data() {
+        QTest::addColumn<QString>("sidebar");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QStringList>("targets");
+        QTest::newRow("deployment, nothing selected")
+            << "deployments" << QStringList{} << "web" << QStringList{"deploy/web"};
+        QTest::newRow("deployment, another selected")
+            << "deployments" << QStringList{"web"} << "api" << QStringList{"deploy/api"};
+        QTest::newRow("service outside two selected")
+            << "services" << QStringList{"web", "legacy-db"} << "kubernetes" << QStringList{"svc/kubernetes"};
+        QTest::newRow("service among three selected")
+            << "services" << QStringList{"web", "api-public", "legacy-db"} << "web"
+            << QStringList{"svc/api-public", "svc/legacy-db", "svc/web"};
+        QTest::newRow("job") << "jobs" << QStringList{} << "cleanup-28493070"
+                             << QStringList{"job/cleanup-28493070"};
+    }
+    void contextMenuOpensTheChosenObjects() {
+        QFETCH(QString, sidebar);
+        QFETCH(QStringList, selected);
+        QFETCH(QString, clicked);
+        QFETCH(QStringList, targets);
+        SharedContentViewController* table = show(sidebar);
+        select(table, selected);
+        QVERIFY(logsWindows().isEmpty());
+        viewLogsFromContextMenu(table, rowNamed(table, clicked));
+
+        const QList<CombinedLogsViewController*> windows = logsWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->containers, allContainersOf(targets));
+        QCOMPARE(windows.first()->kubeConfigPath, cluster_.kubeconfig());
+        QCOMPARE(windows.first()->context, "fake-one");
+        QCOMPARE(windows.first()->namespaceName, "default");
+    }
+
+    // The toolbar's View Logs counts the selection only; the main menu's row items need a
+    // selection as well, there being no clicked row.
+    void enabling_data() {
+        QTest::addColumn<QString>("sidebar");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("targets"); // what the toolbar opens; none: disabled
+        for (const char* sidebar : {"deployments", "services", "jobs"})
+            QTest::addRow("%s, nothing chosen", sidebar) << sidebar << QStringList{} << QStringList{};
+        QTest::newRow("one deployment") << "deployments" << QStringList{"api"} << QStringList{"deploy/api"};
+        QTest::newRow("one service") << "services" << QStringList{"web"} << QStringList{"svc/web"};
+        QTest::newRow("two jobs") << "jobs" << QStringList{"reindex-shards", "backup-manual-001"}
+                                  << QStringList{"job/backup-manual-001", "job/reindex-shards"};
+    }
+    void enabling() {
+        QFETCH(QString, sidebar);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, targets);
+        SharedContentViewController* table = show(sidebar);
+        select(table, selected);
+        const bool chosen = !targets.isEmpty();
+
+        QAction* logs = page_->viewLogsToolbarItem();
+        QTRY_COMPARE(logs->isEnabled(), chosen);
+        QVERIFY(menuItem("View Logs") && menuItem("Copy Name") && menuItem("Copy to Container..."));
+        QCOMPARE(menuItem("View Logs")->isEnabled(), chosen);
+        QCOMPARE(menuItem("Copy Name")->isEnabled(), chosen);
+        QVERIFY(!menuItem("Copy to Container...")->isEnabled());
+        QVERIFY(!page_->copyFileToolbarItem()->isEnabled());
+        QToolButton* button = toolbarButton(logs);
+        QVERIFY(button && button->isVisible());
+        QCOMPARE(button->isEnabled(), chosen);
+        if (!chosen)
+            return;
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QList<CombinedLogsViewController*> windows = logsWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->containers, allContainersOf(targets));
+    }
+};
+
+QTEST_MAIN(TestObjectLogs)
+#include "tst_objectlogs.moc"
