@@ -7,6 +7,7 @@
 #include "platform/alerts.h"
 #include "support/containertoggles.h"
 #include "support/filedialogdriver.h"
+#include "support/recorderlog.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/tables/containerbuttondelegate.h"
@@ -71,20 +72,10 @@ void paint(PodController* table) {
     table->tableView()->viewport()->grab();
 }
 
-QList<QStringList> recordedArguments(const QString& log) {
-    QList<QStringList> calls;
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QStringList arguments;
-        for (const QJsonValue& value : QJsonDocument::fromJson(line).object().value("argv").toArray())
-            arguments.append(value.toString());
-        calls.append(arguments);
-    }
-    std::sort(calls.begin(), calls.end()); // the runs are concurrent: they land in any order
+// The runs are concurrent: they land in any order.
+QList<QStringList> sortedRecordedArguments(const QString& log) {
+    QList<QStringList> calls = recordedArguments(log);
+    std::sort(calls.begin(), calls.end());
     return calls;
 }
 
@@ -393,8 +384,8 @@ private Q_SLOTS:
         for (const QString& pick : picks)
             expected.append({"cp", "--context=c1", "-ndev", folder + "/" + pick, target, "-c", container});
         std::sort(expected.begin(), expected.end());
-        QTRY_COMPARE(recordedArguments(log).size(), expected.size());
-        QCOMPARE(recordedArguments(log), expected);
+        QTRY_COMPARE(sortedRecordedArguments(log).size(), expected.size());
+        QCOMPARE(sortedRecordedArguments(log), expected);
         QTRY_VERIFY(!table()->controller().loading());
     }
 
