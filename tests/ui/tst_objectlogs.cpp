@@ -4,6 +4,7 @@
 // there is something to show.
 #include "app/appdelegate.h"
 #include "core/process/shell.h"
+#include "support/clusterwindow.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
@@ -114,10 +115,7 @@ private Q_SLOTS:
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);
         QVERIFY(!delegate_->createCacheDirectory().has_value());
-        group_ = delegate_->newDocument();
-        page_ = group_->currentController()->addTab(cluster_.kubeconfig(), QStringLiteral("fake"));
-        group_->closeTab(0);
-        page_->windowDidBecomeMain();
+        page_ = openClusterWindow(*delegate_, cluster_.kubeconfig(), &group_);
         QVERIFY(QTest::qWaitForWindowExposed(group_));
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
