@@ -3,11 +3,16 @@
 // and the context and namespace commands print what their parsers expect.
 #include "core/kubectl/kubectl.h"
 #include "core/kubectl/listingtemplates.h"
+#include "core/logs/combinedlogstreams.h"
 #include "core/process/shell.h"
+#include "core/tables/podactions.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestKubectlContract : public QObject {
@@ -114,6 +119,48 @@ private Q_SLOTS:
         const QByteArray requests = log.readAll();
         QVERIFY(requests.contains("\"fake-one\""));
         QVERIFY(requests.contains("\"fake-two\""));
+    }
+
+    // A pod named like an option, served by the cluster: the log stream and the copy into its
+    // container reach that pod, and kubectl takes no option from its name.
+    void podNamedLikeAnOption() {
+        const QJsonObject pod{
+            {"apiVersion", "v1"},
+            {"kind", "Pod"},
+            {"metadata", QJsonObject{{"name", "--all"}, {"namespace", "default"}}},
+            {"spec", QJsonObject{{"containers", QJsonArray{QJsonObject{{"name", "c"}, {"image", "i"}}}}}},
+            {"status",
+             QJsonObject{{"phase", "Running"},
+                         {"containerStatuses",
+                          QJsonArray{QJsonObject{{"name", "c"},
+                                                 {"ready", true},
+                                                 {"state", QJsonObject{{"running", QJsonObject{}}}}}}}}}};
+        QVERIFY(cluster_.adminPost("/_admin/objects", pod));
+        QVERIFY(cluster_.adminPost("/_admin/logs", QJsonObject{{"namespace", "default"},
+                                                               {"pod", "--all"},
+                                                               {"container", "c"},
+                                                               {"lines", QJsonArray{"from the odd pod"}}}));
+        for (const QString& container : {QStringLiteral("c"), PodActions::allContainers}) {
+            QStringList arguments =
+                CombinedLogs::logArguments(TestPaths::kubectl(), "fake-one", "default", {"--all", container});
+            arguments.removeAll("-f"); // the printed lines are enough here
+            const CommandResult logs = kubectl(arguments.mid(1));
+            QVERIFY2(!logs.error, qPrintable(logs.error.value_or(QString())));
+            QVERIFY2(logs.output.contains("from the odd pod"), qPrintable(logs.output));
+        }
+
+        QTemporaryDir local;
+        QFile file(local.filePath("a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("alpha\n");
+        file.close();
+        const CommandResult copied =
+            kubectl(PodActions::copyArguments("fake-one", "-ndefault", file.fileName(), "--all", "/tmp/", "c")
+                        .mid(1));
+        QVERIFY2(!copied.error, qPrintable(copied.error.value_or(QString())));
+        const QJsonObject files =
+            cluster_.state().value("files").toObject().value("default/--all/c").toObject();
+        QVERIFY2(files.contains("/tmp/a.txt"), qPrintable(QStringList(files.keys()).join(' ')));
     }
 };
 

@@ -187,6 +187,44 @@ private Q_SLOTS:
         QVERIFY(readFile(front.configPath).contains("namespace: kube-system"));
     }
 
+    // Many writes of one kubeconfig started together, as tabs on one file do: kubectl refuses a
+    // write while another holds the file's lock, so they must run one after the other. Each named
+    // context gets its own namespace, and the last context switch started is the one in force.
+    void writesOfOneKubeconfigRunInOrder() {
+        QStringList contexts;
+        for (int i = 0; i < 8; ++i)
+            contexts.append(QStringLiteral("ctx%1").arg(i));
+        KubeCtl front;
+        front.configPath = writeKubeconfig(dir_.filePath("lane"), contexts, "ctx0");
+        std::atomic<int> succeeded{0};
+        std::atomic<int> answered{0};
+        const auto count = [&](bool ok) {
+            if (ok)
+                ++succeeded;
+            ++answered;
+        };
+        for (const QString& context : contexts) {
+            front.useContext(context, count);
+            front.setNamespace("ns-" + context, context, count);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(answered.load(), 2 * int(contexts.size()), 60000);
+        QCOMPARE(succeeded.load(), 2 * int(contexts.size()));
+        const QString text = readFile(front.configPath);
+        QVERIFY2(text.contains("current-context: ctx7"), qPrintable(text));
+        for (const QString& context : contexts)
+            QVERIFY2(text.contains("namespace: ns-" + context), qPrintable(text));
+        // A context named like an option is still a context.
+        front.configPath = writeKubeconfig(dir_.filePath("dash"), {"prod", "--dash"}, "prod");
+        answered = 0;
+        succeeded = 0;
+        front.useContext("--dash", count);
+        front.setNamespace("other", "--dash", count);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.load(), 2, 20000);
+        QCOMPARE(succeeded.load(), 2);
+        QVERIFY(readFile(front.configPath).contains("current-context: --dash"));
+        QVERIFY(readFile(front.configPath).contains("namespace: other"));
+    }
+
     void switchEdgeCases() {
         KubeCtl front;
         front.configPath = writeKubeconfig(dir_.filePath("edges"), {"prod"}, "prod");

@@ -58,7 +58,7 @@ private Q_SLOTS:
         qputenv("KUBECONFIG", "");
     }
 
-    // Eight words per pair, the first the kubectl to run; KUBECONFIG is the window's own when it
+    // One command per pair, its first word the kubectl to run; KUBECONFIG is the window's own when it
     // has one and otherwise whatever the application was started with.
     void followCommands_data() {
         QTest::addColumn<QString>("kubeConfigPath");
@@ -107,13 +107,16 @@ private Q_SLOTS:
         QCOMPARE(runs.size(), pairs.size());
         for (const LogPair& pair : pairsOf(pairs)) {
             const auto run = std::find_if(runs.begin(), runs.end(), [&pair](const QJsonObject& recorded) {
-                return words(recorded.value("argv")).value(5) == pair.target;
+                return words(recorded.value("argv")).contains(pair.target);
             });
             QVERIFY2(run != runs.end(), qPrintable(pair.target));
             QCOMPARE(run->value("program").toString(), TestPaths::recorder());
-            QCOMPARE(words(run->value("argv")),
-                     (QStringList{"logs", "-f", "--tail=50", "--context=" + context, "-n" + namespaceName,
-                                  pair.target, pair.container}));
+            QStringList expected{"logs", "-f", "--tail=50", "--context=" + context, "-n" + namespaceName};
+            if (pair.container == "--all-containers")
+                expected << pair.container << "--" << pair.target;
+            else
+                expected << "--" << pair.target << pair.container;
+            QCOMPARE(words(run->value("argv")), expected);
             const QJsonObject environment = run->value("env").toObject();
             QCOMPARE(environment.value("KUBECONFIG").toString(), expectedKubeconfig);
             QCOMPARE(environment.value("PATH").toString(), "/bin:/usr/bin/:/usr/local/bin");

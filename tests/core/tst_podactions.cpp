@@ -175,30 +175,41 @@ private Q_SLOTS:
     void copyArguments_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("namespaceArgument");
+        QTest::addColumn<QString>("pod");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("nothing typed")
             << ""
-            << "-ndev" << QStringList{"kubectl",       "cp",          "--context=c1", "-ndev",
-                                      "/home/u/a.txt", "web-1:/tmp/", "-c",           "api"};
+            << "-ndev"
+            << "web-1" << QStringList{"kubectl", "cp", "--context=c1",  "-ndev",      "-c",
+                                      "api",     "--", "/home/u/a.txt", "web-1:/tmp/"};
         QTest::newRow("a typed folder")
             << "/srv/data"
-            << "-ndev" << QStringList{"kubectl",         "cp", "--context=c1", "-ndev", "/home/u/a.txt",
-                                      "web-1:/srv/data", "-c", "api"};
+            << "-ndev"
+            << "web-1" << QStringList{"kubectl", "cp", "--context=c1",  "-ndev",          "-c",
+                                      "api",     "--", "/home/u/a.txt", "web-1:/srv/data"};
         QTest::newRow("all namespaces")
             << ""
             << "--all-namespaces"
-            << QStringList{"kubectl",       "cp",          "--context=c1", "--all-namespaces",
-                           "/home/u/a.txt", "web-1:/tmp/", "-c",           "api"};
+            << "web-1" << QStringList{"kubectl", "cp", "--context=c1",  "--all-namespaces", "-c",
+                                      "api",     "--", "/home/u/a.txt", "web-1:/tmp/"};
         QTest::newRow("blanks stay in one argument")
             << "/tmp/my dir/"
             << "-ndev"
-            << QStringList{"kubectl", "cp", "--context=c1", "-ndev", "/home/u/a.txt", "web-1:/tmp/my dir/",
-                           "-c",      "api"};
+            << "web-1"
+            << QStringList{
+                   "kubectl",           "cp", "--context=c1", "-ndev", "-c", "api", "--", "/home/u/a.txt",
+                   "web-1:/tmp/my dir/"};
+        QTest::newRow("a pod named like an option")
+            << ""
+            << "-ndev"
+            << "--all" << QStringList{"kubectl", "cp", "--context=c1",  "-ndev",      "-c",
+                                      "api",     "--", "/home/u/a.txt", "--all:/tmp/"};
     }
     void copyArguments() {
         QFETCH(QString, typed);
         QFETCH(QString, namespaceArgument);
-        QTEST(PodActions::copyArguments("c1", namespaceArgument, "/home/u/a.txt", "web-1",
+        QFETCH(QString, pod);
+        QTEST(PodActions::copyArguments("c1", namespaceArgument, "/home/u/a.txt", pod,
                                         PodActions::copyDestination(typed), "api"),
               "arguments");
     }

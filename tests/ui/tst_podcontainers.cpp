@@ -382,7 +382,8 @@ private Q_SLOTS:
         }
         QList<QStringList> expected;
         for (const QString& pick : picks)
-            expected.append({"cp", "--context=c1", "-ndev", folder + "/" + pick, target, "-c", container});
+            expected.append(
+                {"cp", "--context=c1", "-ndev", "-c", container, "--", folder + "/" + pick, target});
         std::sort(expected.begin(), expected.end());
         QTRY_COMPARE(sortedRecordedArguments(log).size(), expected.size());
         QCOMPARE(sortedRecordedArguments(log), expected);

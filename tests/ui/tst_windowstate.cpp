@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,10 +69,9 @@ QVariant storedOnDisk(const QString& path, const QString& key) {
     return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
-// Chooses a namespace as a user does: a key opens the pop-up's list, Down walks to the item and
+// Chooses from a pop-up as a user does: a key opens the pop-up's list, Down walks to the item and
 // Return picks it.
-bool pickNamespace(MainWindowController* page, const QString& name) {
-    QComboBox* combo = page->namespacesPopupButton();
+bool pickFrom(QComboBox* combo, const QString& name) {
     QAbstractItemView* list = combo->view();
     QTest::keyClick(combo, Qt::Key_Down);
     if (!QTest::qWaitFor([list] { return list->isVisible(); }))
@@ -80,6 +80,10 @@ bool pickNamespace(MainWindowController* page, const QString& name) {
         QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     return QTest::qWaitFor([list] { return !list->isVisible(); }) && combo->currentText() == name;
+}
+
+bool pickNamespace(MainWindowController* page, const QString& name) {
+    return pickFrom(page->namespacesPopupButton(), name);
 }
 
 // A copy of the fake cluster's kubeconfig, so each case switches contexts in a file of its own.
@@ -574,6 +578,75 @@ private Q_SLOTS:
         QVERIFY(drainQueues());
         QCOMPARE(readFile(config), before);
         QCOMPARE(QFileInfo(config).lastModified(), modified);
+    }
+
+    // Two tabs of one window on one kubeconfig, on different contexts: switching between them by
+    // their tabs, slowly and fast, each keeps its own context and namespace, and the kubeconfig
+    // follows the shown tab.
+    void tabsOnOneKubeconfigKeepTheirContexts() {
+        const QString config = copyKubeconfig(cluster_, "tabs");
+        Preferences::setValue(SettingsKeys::lastNamespaces,
+                              QVariantMap{{"fake-one", "kube-system"}, {"fake-two", "staging"}});
+        MainWindowController* one = openWindow(config);
+        auto* group = qobject_cast<MainWindowGroup*>(one->window());
+        QVERIFY(group);
+        group->show();
+        group->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group));
+        QTRY_COMPARE_WITH_TIMEOUT(one->kubeSplitViewController()->currentNamespace,
+                                  QStringLiteral("kube-system"), 20000);
+        MainWindowController* two = one->addTab(config, QString());
+        QVERIFY(two && two != one);
+        KubeSplitViewController* second = two->kubeSplitViewController();
+        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("kube-system"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(two->contextPopupButton()->findText("fake-two") >= 0, 20000);
+        QVERIFY(pickFrom(two->contextPopupButton(), "fake-two"));
+        QTRY_COMPARE_WITH_TIMEOUT(second->currentNamespace, QStringLiteral("staging"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(config).contains("current-context: fake-two"), 20000);
+        // The offscreen platform leaves the window inactive once the pop-up's list has closed.
+        group->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group));
+
+        QTabBar* bar = group->tabs()->tabBar();
+        const auto show = [&](MainWindowController* page) {
+            const int index = group->tabs()->indexOf(page);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        };
+        const auto settle = [&] {
+            for (int round = 0; round < 4; ++round)
+                if (!drainQueues())
+                    return false;
+            return true;
+        };
+        const auto check = [&](MainWindowController* shown) {
+            QCOMPARE(group->currentController(), shown);
+            QCOMPARE(one->kubeSplitViewController()->currentContext, QStringLiteral("fake-one"));
+            QCOMPARE(one->kubeSplitViewController()->currentNamespace, QStringLiteral("kube-system"));
+            QCOMPARE(second->currentContext, QStringLiteral("fake-two"));
+            QCOMPARE(second->currentNamespace, QStringLiteral("staging"));
+            QCOMPARE(one->contextPopupButton()->currentText(), QStringLiteral("fake-one"));
+            QCOMPARE(two->contextPopupButton()->currentText(), QStringLiteral("fake-two"));
+            const QString context = shown == one ? QStringLiteral("fake-one") : QStringLiteral("fake-two");
+            QVERIFY2(readFile(config).contains("current-context: " + context), qPrintable(context));
+            QCOMPARE(contextNamespace(config, "fake-one"), QStringLiteral("kube-system"));
+            QCOMPARE(contextNamespace(config, "fake-two"), QStringLiteral("staging"));
+        };
+
+        // One switch at a time, each waited for.
+        for (int round = 0; round < 5; ++round)
+            for (MainWindowController* page : {one, two}) {
+                show(page);
+                QVERIFY(settle());
+                check(page);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        // Many switches in a row, without waiting in between.
+        for (int round = 0; round < 6; ++round)
+            for (MainWindowController* page : {one, two, one})
+                show(page);
+        QVERIFY(settle());
+        check(one);
     }
 
     void frameIsSavedAndRestored() {

@@ -16,14 +16,19 @@ constexpr int kDeliveryMsecs = 20;
 
 QStringList CombinedLogs::logArguments(const QString& kubectlPath, const QString& context,
                                        const QString& namespaceName, const LogPair& pair) {
-    return {kubectlPath,
-            QStringLiteral("logs"),
-            QStringLiteral("-f"),
-            QStringLiteral("--tail=50"),
-            QStringLiteral("--context=") + context,
-            QStringLiteral("-n") + namespaceName,
-            pair.target,
-            pair.container};
+    QStringList arguments{kubectlPath,
+                          QStringLiteral("logs"),
+                          QStringLiteral("-f"),
+                          QStringLiteral("--tail=50"),
+                          QStringLiteral("--context=") + context,
+                          QStringLiteral("-n") + namespaceName};
+    // The object and its container come after the end of the options, so that a pod named like
+    // an option is still a pod; "all containers" is the one option a pair carries.
+    if (pair.container == QLatin1String("--all-containers"))
+        arguments << pair.container << QStringLiteral("--") << pair.target;
+    else
+        arguments << QStringLiteral("--") << pair.target << pair.container;
+    return arguments;
 }
 
 QString CombinedLogs::windowTitle(const QString& namespaceName, const QList<LogPair>& containers) {

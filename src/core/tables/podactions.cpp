@@ -86,14 +86,17 @@ QString PodActions::copyDestination(const QString& typed) {
 QStringList PodActions::copyArguments(const QString& context, const QString& namespaceArgument,
                                       const QString& location, const QString& pod, const QString& destination,
                                       const QString& container) {
+    // The options end before the two paths: "pod:path" of a pod named like an option would be
+    // read as one.
     return {QStringLiteral("kubectl"),
             QStringLiteral("cp"),
             QStringLiteral("--context=") + context,
             namespaceArgument,
-            location,
-            pod + QLatin1Char(':') + destination,
             QStringLiteral("-c"),
-            container};
+            container,
+            QStringLiteral("--"),
+            location,
+            pod + QLatin1Char(':') + destination};
 }
 
 bool PodActions::validateUserInterfaceItem(const UserInterfaceItem& item, const ValidationState& state) {

@@ -109,8 +109,11 @@ void KubeSplitViewController::reloadContexts() {
 }
 
 void KubeSplitViewController::fillContextPopup(const QStringList& contexts, const QString& current) {
-    Q_EMIT contextsLoaded(contexts, current);
-    currentContext = current;
+    // A tab keeps the context it shows: the kubeconfig's current context is another tab's when
+    // several share one file, so it is taken only by a window that has none of its own yet.
+    if (currentContext.isEmpty() || !contexts.contains(currentContext))
+        currentContext = current;
+    Q_EMIT contextsLoaded(contexts, currentContext);
     reloadNamespaces();
 }
 
@@ -120,7 +123,7 @@ void KubeSplitViewController::reloadNamespaces() {
         if (weak)
             Q_EMIT weak->namespacesLoading();
     });
-    kubeCtl.getNamespaces([weak](const QStringList& namespaces) {
+    kubeCtl.getNamespaces(currentContext, [weak](const QStringList& namespaces) {
         dispatchMainAsync([weak, namespaces] {
             if (!weak)
                 return;
@@ -183,7 +186,7 @@ void KubeSplitViewController::selectNamespace(const QString& name) {
     rememberNamespace(settings, currentContext, name);
     currentNamespace = name;
     Q_EMIT namespaceSelected(name);
-    kubeCtl.setNamespace(name, [](bool) {});
+    kubeCtl.setNamespace(name, currentContext, [](bool) {});
     Q_EMIT resetAllTabsRequested();
 }
 

@@ -192,12 +192,12 @@ void MainWindowController::syncKubectlContext() {
         QPointer<KubeSplitViewController> weak(split);
         split->kubeCtl.useContext(split->currentContext, [weak](bool success) {
             if (success && weak)
-                weak->kubeCtl.setNamespace(weak->currentNamespace, [](bool) {});
+                weak->kubeCtl.setNamespace(weak->currentNamespace, weak->currentContext, [](bool) {});
         });
         return;
     }
     if (app.appNamespace != split->currentNamespace)
-        split->kubeCtl.setNamespace(split->currentNamespace, [](bool) {});
+        split->kubeCtl.setNamespace(split->currentNamespace, split->currentContext, [](bool) {});
 }
 
 void MainWindowController::saveWindowFrame() {
