@@ -7,16 +7,14 @@
 #include "core/settings/preferences.h"
 #include "support/drainqueues.h"
 #include "support/settingsfixture.h"
+#include "support/stdoutcapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-#include <cstdio>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(CustomActionConfig)
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -24,36 +22,6 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<ActionEnvironment>)
 
 namespace {
-// What the code under test writes to standard output while the capture lives.
-class StdoutCapture {
-public:
-    StdoutCapture() {
-        file_.open();
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(file_.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text() {
-        restore();
-        QFile read(file_.fileName());
-        read.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(read.readAll());
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
-
 struct Alert {
     QString message;
     QString informativeText;
@@ -332,7 +300,7 @@ private Q_SLOTS:
             makeAction(QByteArray(R"({"scope": "pod", "is_smart_action": true})"), QStringLiteral("main.py"));
         QVERIFY(!dynamic_cast<BashScript*>(action->script().get()));
         action->perform({{"NAMESPACE", "default"}});
-        QVERIFY(ready.wait());
+        QTRY_COMPARE(ready.size(), 1);
         const auto error = ready.first().at(1).value<std::optional<ConsoleError>>();
         QVERIFY(error);
         QVERIFY2(error->description.contains(QStringLiteral("Python")), qPrintable(error->description));
