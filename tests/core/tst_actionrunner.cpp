@@ -49,11 +49,12 @@ const QByteArray environmentWriter = "#!/bin/sh\n"
                                      "env -0 > \"${0%/*}/received.tmp\" && mv \"${0%/*}/received.tmp\" "
                                      "\"${0%/*}/received\"\n";
 
-// A terminal that writes the arguments it was given next to itself; with `runs`, it then runs
-// the program after its first argument (the option that introduces the command), as a terminal
+// A terminal that writes its parent's process id and the arguments it was given next to itself; with `runs`,
+// it then runs the program after its first argument (the option that introduces the command), as a terminal
 // window would.
 QByteArray standInTerminal(bool runs) {
     QByteArray text = "#!/bin/sh\n"
+                      "echo $PPID > \"${0%/*}/parent\"\n"
                       "printf '%s\\0' \"$@\" > \"${0%/*}/args.tmp\"\n"
                       "/bin/mv \"${0%/*}/args.tmp\" \"${0%/*}/args\"\n";
     if (runs)
@@ -252,6 +253,9 @@ private Q_SLOTS:
         const QString command = quoted.join(' ');
         QCOMPARE(nulSeparated(readAll(bin + QStringLiteral("/args"))),
                  (QStringList{"-e", "bash", "-c", command}));
+        // Detached: not the application's child, so it stays when the application quits.
+        QCOMPARE_NE(readAll(bin + QStringLiteral("/parent")).trimmed().toLongLong(),
+                    QCoreApplication::applicationPid());
 
         QTRY_COMPARE(ready.size(), 1);
         QVERIFY(!ready.first().at(1).value<std::optional<ConsoleError>>());
