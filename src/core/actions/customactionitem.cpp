@@ -78,7 +78,7 @@ void CustomActionItem::loadConfig() {
     if (auto* config = std::get_if<CustomActionConfig>(&decoded)) {
         config_ = *config;
     } else {
-        std::fprintf(stdout, "Error %s\n", qPrintable(std::get<QString>(decoded)));
+        std::fprintf(stdout, "Error %s\n", std::get<QString>(decoded).toUtf8().constData());
         std::fflush(stdout);
     }
 
