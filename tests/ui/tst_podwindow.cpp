@@ -240,8 +240,9 @@ private Q_SLOTS:
         const QString destination = typed.isEmpty() ? QStringLiteral("/tmp/") : typed;
         for (const QString& pick : picks)
             QTRY_VERIFY_WITH_TIMEOUT(
-                consoleText().contains(QStringLiteral("kubectl cp --context=fake-one -ndefault ") + folder +
-                                       "/" + pick + " debug:" + destination + " -c shell"),
+                consoleText().contains(
+                    QStringLiteral("kubectl cp --context=fake-one -ndefault -c shell -- ") + folder + "/" +
+                    pick + " debug:" + destination),
                 20000);
     }
 };
