@@ -42,7 +42,8 @@ std::optional<QString> readTextList(const QJsonObject& object, const QString& ke
     if (!value.isArray())
         return wrongType(key, "a list of texts");
     QStringList texts;
-    for (const QJsonValue& element : value.toArray()) {
+    const QJsonArray elements = value.toArray();
+    for (const auto& element : elements) {
         if (!element.isString())
             return wrongType(key, "a list of texts");
         texts.append(element.toString());
