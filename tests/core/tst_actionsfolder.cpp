@@ -154,6 +154,17 @@ private Q_SLOTS:
         QCOMPARE(ActionsFolder::actionsOf(entries).size(), 2);
     }
 
+    // Alike names in different places: two menu items; the toolbar's map keeps the one scanned last.
+    void alikeNamesInDifferentPlaces() {
+        QTemporaryDir root;
+        makeTree(root.path(), {"A/Same/main.sh", "B/Same/main.sh"});
+        const ActionMenuEntries entries = scanTree(root.path());
+        QCOMPARE(outline(entries), (QStringList{"[A]", "  Same", "[B]", "  Same"}));
+        const QList<std::shared_ptr<CustomActionItem>> actions = ActionsFolder::actionsOf(entries);
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.last()->scriptURL(), root.filePath("B/Same/main.sh"));
+    }
+
     // Which of two "main." files is taken is the listing's order, whatever that is.
     void twoMainFilesTakeTheFirstListed() {
         QTemporaryDir root;

@@ -2,6 +2,7 @@
 #include "core/actions/actionsfolder.h"
 #include "core/actions/customactionitem.h"
 #include "core/console/consolemodel.h"
+#include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "core/settings/preferences.h"
 #include "core/settings/windowstate.h"
@@ -15,6 +16,7 @@
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/actions/custommenuitem.h"
 #include "ui/console/consoleviewcontroller.h"
+#include "ui/style/images.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -27,11 +29,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
@@ -64,6 +70,16 @@ QAction* itemTitled(const QMenu* menu, const QString& title) {
         if (item->text() == title)
             return item;
     return nullptr;
+}
+
+// Lets every action run and command started so far come to its end (see drainQueues).
+bool drainActions() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        if (!DispatchQueue::customActionQueue().waitForDone(30000) || !drainQueues())
+            return false;
+    }
+    return true;
 }
 
 // The variables a probe action wrote, as NAME=value lines.
@@ -134,6 +150,15 @@ private:
         for (int i = 0; i < path.size(); ++i) {
             QAction* item = itemTitled(menu, path.at(i));
             QVERIFY2(item, qPrintable(path.at(i) + " in " + titles(menu).join(", ")));
+            // Pointed at first, as a hand moves there over a few steps (a menu that has just
+            // opened ignores a pointer that has hardly moved), then clicked.
+            const QRect place = menu->actionGeometry(item);
+            for (int step = 0; step < 8; ++step) {
+                QTest::mouseMove(menu, place.center() + QPoint(step % 2 ? 3 : -3, 0));
+                if (QTest::qWaitFor([menu, item] { return menu->activeAction() == item; }, 200))
+                    break;
+            }
+            QCOMPARE(menu->activeAction(), item);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
             if (i + 1 < path.size()) {
                 QVERIFY(item->menu());
@@ -156,7 +181,14 @@ private:
             return nullptr;
         sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
         SharedContentViewController* table = host()->contentController(scope);
-        if (!QTest::qWaitFor([table] { return !table->controller().tableItems().isEmpty(); }, 30000))
+        // Whatever was set going (a namespace chosen again empties every table) is over first.
+        if (!drainQueues())
+            return nullptr;
+        if (!QTest::qWaitFor(
+                [table] {
+                    return !table->controller().tableItems().isEmpty() && !table->controller().loading();
+                },
+                30000))
             return nullptr;
         return table;
     }
@@ -484,7 +516,7 @@ private Q_SLOTS:
         // Recorded as the last action all the same.
         QCOMPARE(page_->lastAction ? page_->lastAction->title() : QString(), QStringLiteral("Probe legacy"));
         QCOMPARE(page_->runLastActionMenuItem->text(), QStringLiteral("Run \"Probe legacy\""));
-        QVERIFY(drainQueues());
+        QVERIFY(drainActions());
         QVERIFY(!QFile::exists(probeOutput("Probe legacy")));
         table->filterField()->clear();
     }
@@ -517,9 +549,134 @@ private Q_SLOTS:
             UserInterfaceItem::Kind::MenuItem, "Probe replicaset", unknown)));
         QFile::remove(probeOutput("Probe replicaset"));
         host()->runCustomAction(unknown); // as the last action would be
-        QVERIFY(drainQueues());
+        QVERIFY(drainActions());
         QVERIFY(!QFile::exists(probeOutput("Probe replicaset")));
     }
+    // A window on kubectl's default kubeconfig hands its actions an empty KUBECONFIG, and an action
+    // run while another window is the main one is recorded as that window's last action.
+    void defaultKubeconfigAndTheMainWindowsLastAction() {
+        MainWindowController* tab = page_->addTab(std::nullopt, std::nullopt);
+        QVERIFY(tab->kubeConfigPath.isEmpty());
+        tab->windowDidBecomeMain();
+        QFile::remove(probeOutput("Probe namespace"));
+        chooseAction({"Probes", "Probe namespace"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probeOutput("Probe namespace")), 20000);
+        const Variables variables = readVariables(probeOutput("Probe namespace"));
+        QVERIFY(variables.contains("KUBECONFIG"));
+        QCOMPARE(variables.value("KUBECONFIG"), QString());
+        QCOMPARE(tab->lastAction ? tab->lastAction->title() : QString(), QStringLiteral("Probe namespace"));
+
+        // The dispatch of the other tab's host still records it on the main window (this tab).
+        const std::shared_ptr<CustomActionItem> deployment =
+            page_->customToolbarItems.value("Probe deployment");
+        QVERIFY(deployment);
+        host()->runCustomAction(deployment);
+        QCOMPARE(tab->lastAction, deployment);
+        QCOMPARE(tab->runLastActionMenuItem ? tab->runLastActionMenuItem->text() : QString(),
+                 QStringLiteral("Run \"Probe deployment\""));
+        QVERIFY(drainActions());
+        group_->closeTab(group_->tabs()->indexOf(tab));
+        page_->windowDidBecomeMain();
+    }
+
+    void actionImages() {
+        QTemporaryDir folder;
+        QImage large(64, 48, QImage::Format_ARGB32);
+        large.fill(Qt::red);
+        QVERIFY(large.save(folder.filePath("menu.png")));
+        QVERIFY(large.save(folder.filePath("icon.png")));
+        QFile garbage(folder.filePath("broken.png"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("not an image");
+        garbage.close();
+        const auto withImages =
+            CustomActionItem::create("A", folder.filePath("icon.png"), folder.filePath("menu.png"),
+                                     folder.filePath("main.sh"), std::nullopt);
+        QCOMPARE(menuImage(*withImages).availableSizes(), QList<QSize>{QSize(16, 16)});
+        QCOMPARE(toolbarImage(*withImages).availableSizes(), QList<QSize>{QSize(64, 48)});
+        // Unreadable or missing images: the defaults.
+        const auto broken =
+            CustomActionItem::create("B", folder.filePath("broken.png"), folder.filePath("broken.png"),
+                                     folder.filePath("main.sh"), std::nullopt);
+        const QImage defaultMenu = namedImage("NSSmartBadgeTemplate").pixmap(16, 16).toImage();
+        QVERIFY(!defaultMenu.isNull());
+        QCOMPARE(menuImage(*broken).pixmap(16, 16).toImage(), defaultMenu);
+        QCOMPARE(toolbarImage(*broken).pixmap(32, 32).toImage(),
+                 namedImage("NSAdvanced").pixmap(32, 32).toImage());
+        const auto none = CustomActionItem::create("C", std::nullopt, std::nullopt,
+                                                   folder.filePath("main.sh"), std::nullopt);
+        QCOMPARE(menuImage(*none).pixmap(16, 16).toImage(), defaultMenu);
+    }
+
+    // The Starter Kit's actions, chosen from the menu, run against the fake cluster.
+    void starterKitNamespaceWarnings() {
+        chooseAction({"Starter Kit", "Namespace Warnings"});
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("FailedScheduling"), 30000);
+        const QString text = consoleText();
+        QVERIFY(text.contains("Unhealthy"));
+        QVERIFY(text.contains("BackOff"));
+        QVERIFY(!text.contains("ScalingReplicaSet"));    // a normal event
+        QVERIFY(!text.contains("BackoffLimitExceeded")); // a warning of another namespace
+    }
+
+    void starterKitDescribePod() {
+        SharedContentViewController* pods = showTable("Pods", "pod");
+        QVERIFY(pods);
+        selectRows(pods, {"debug"});
+        chooseAction({"Starter Kit", "Describe Pod"});
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QRegularExpression("Name:\\s+debug\\n")), 30000);
+        QVERIFY(consoleText().contains("busybox:1.36"));
+    }
+
+    void starterKitContainerProcesses() {
+        auto* pods = qobject_cast<PodController*>(showTable("Pods", "pod"));
+        QVERIFY(pods);
+        const int row = rowOfPod(pods, "api-5c6d7e8f9-klmno");
+        QVERIFY(row >= 0);
+        clickToggle(pods, row, 1);
+        chooseAction({"Starter Kit", "Container Processes"});
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("/bin/proxy"), 30000);
+        clickToggle(pods, row, 1);
+    }
+
+    void starterKitRestartDeploymentAsksFirst() {
+        SharedContentViewController* deployments = showTable("Deployments", "deployment");
+        QVERIFY(deployments);
+        selectRows(deployments, {"api"});
+        const auto restartedAt = [this] {
+            const std::optional<QJsonObject> api = cluster_.object("Deployment", "api");
+            return api ? api->value("spec")
+                             .toObject()
+                             .value("template")
+                             .toObject()
+                             .value("metadata")
+                             .toObject()
+                             .value("annotations")
+                             .toObject()
+                             .value("kubectl.kubernetes.io/restartedAt")
+                             .toString()
+                       : QString();
+        };
+        QVERIFY(restartedAt().isEmpty());
+        for (const QString answer : {"Cancel", "OK"}) {
+            chooseAction({"Starter Kit", "Restart Deployment"});
+            QMessageBox* box = nullptr;
+            QTRY_VERIFY((box = group_->findChild<QMessageBox*>()) && box->isVisible());
+            QCOMPARE(box->text(), QStringLiteral("Confirm Action"));
+            QVERIFY(box->informativeText().contains("kubectl rollout restart"));
+            QAbstractButton* button = buttonTitled(box, answer);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(!group_->findChild<QMessageBox*>());
+            if (answer == "Cancel") {
+                QVERIFY(drainActions());
+                QVERIFY(restartedAt().isEmpty());
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!restartedAt().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("deployment.apps/api restarted"), 30000);
+    }
+
     void customizeToolbarAddsActionItems() {
         // Nothing chosen yet: the built-in items only, however many actions there are.
         const QStringList builtIn{"viewLogsToolbarItem", "copyFileToolbarItem"};
