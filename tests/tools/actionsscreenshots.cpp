@@ -113,7 +113,8 @@ int main(int argc, char* argv[]) {
         CustomizeToolbarDialog* dialog = nullptr;
         if (!QTest::qWaitFor(
                 [&dialog] {
-                    return (dialog = qobject_cast<CustomizeToolbarDialog*>(QApplication::activeModalWidget()));
+                    return (dialog =
+                                qobject_cast<CustomizeToolbarDialog*>(QApplication::activeModalWidget()));
                 },
                 5000))
             return;

@@ -295,9 +295,12 @@ private Q_SLOTS:
         QVERIFY(!kit); // submenus are titled plainly
         kit = itemTitled(actionMenu(), "Starter Kit");
         QVERIFY(kit && kit->menu());
-        QCOMPARE(titles(kit->menu()),
-                 (QStringList{"Container Processes", "Describe Pod", "Namespace Warnings",
-                              "Restart Deployment", "Shell in Container"}));
+        // The kit's shell actions, in name order (other runners may bring folders of their own).
+        const QStringList shellActions{"Container Processes", "Describe Pod", "Namespace Warnings",
+                                       "Restart Deployment", "Shell in Container"};
+        QStringList shown = titles(kit->menu());
+        shown.removeIf([&shellActions](const QString& title) { return !shellActions.contains(title); });
+        QCOMPARE(shown, shellActions);
         for (QAction* item : kit->menu()->actions()) {
             QVERIFY(customActionItem(item));
             QVERIFY(!item->icon().isNull()); // the default menu image
