@@ -366,17 +366,6 @@ void MainWindowController::customizeToolbar() {
             page->applyToolbarConfiguration();
 }
 
-QMenu* MainWindowController::createPopupMenu() {
-    QMenu* menu = QMainWindow::createPopupMenu();
-    if (!menu)
-        menu = new QMenu(this);
-    menu->addSeparator();
-    QAction* customize = menu->addAction(QStringLiteral("Customize Toolbar..."));
-    connect(customize, &QAction::triggered, this, &MainWindowController::customizeToolbar,
-            Qt::QueuedConnection);
-    return menu;
-}
-
 void MainWindowController::validateActionMenu() {
     QMenu* menu = applicationActionMenu();
     if (!menu)

@@ -93,9 +93,6 @@ public:
     void windowDidBecomeMain();
     void windowWillClose();
 
-protected:
-    QMenu* createPopupMenu() override;
-
 Q_SIGNALS:
     void tabTitleChanged(const QString& title);
     // What the window's items' enabling depends on changed (the menus validate again).
