@@ -132,7 +132,7 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(contextPopupButton_);
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
-    customItemsStart_ = toolbar->addSeparator();
+    toolbar->addSeparator();
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar_ = toolbar;
     const auto shownTable = [this]() -> SharedContentViewController* {

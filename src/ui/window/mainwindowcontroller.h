@@ -108,7 +108,6 @@ private:
     QAction* viewLogsToolbarItem_;
     QAction* copyFileToolbarItem_;
     QToolBar* toolbar_;
-    QAction* customItemsStart_;
     QList<QAction*> toolbarItems_;
     QString tabTitle_;
 };
