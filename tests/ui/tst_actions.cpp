@@ -1,6 +1,7 @@
 #include "app/appdelegate.h"
 #include "core/actions/actionsfolder.h"
 #include "core/actions/customactionitem.h"
+#include "core/actions/terminalrun.h"
 #include "core/console/consolemodel.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
@@ -30,12 +31,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -80,6 +83,11 @@ bool drainActions() {
             return false;
     }
     return true;
+}
+
+QString readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // The variables a probe action wrote, as NAME=value lines.
@@ -678,6 +686,50 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!restartedAt().isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("deployment.apps/api restarted"), 30000);
+    }
+
+    // The terminal action: a stand-in terminal runs what it is handed, and the shell's kubectl
+    // reaches the chosen container of the fake cluster.
+    void starterKitShellInContainer() {
+        const QString terminal = outputs_.filePath("terminal");
+        QFile script(terminal);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        // Called as: terminal -e bash -c COMMAND.
+        script.write(QStringLiteral("#!/bin/sh\nshift\nexec \"$@\" > '%1.out' 2>&1 < /dev/null\n")
+                         .arg(terminal)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TERMINAL", terminal);
+        setTerminalEnvironment(environment);
+        const auto restore = qScopeGuard([] { setTerminalEnvironment(std::nullopt); });
+
+        auto* pods = qobject_cast<PodController*>(showTable("Pods", "pod"));
+        QVERIFY(pods);
+        const int row = rowOfPod(pods, "debug");
+        QVERIFY(row >= 0);
+        clickToggle(pods, row, 0);
+        const auto execs = [this] {
+            QFile log(cluster_.requestLogPath());
+            QStringList found;
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : log.readAll().split('\n')) {
+                    const QJsonObject request = QJsonDocument::fromJson(line).object();
+                    if (request.value("path").toString().endsWith("/exec"))
+                        found.append(request.value("path").toString() + "?" +
+                                     request.value("query").toString());
+                }
+            return found;
+        };
+        const qsizetype before = execs().size();
+        chooseAction({"Starter Kit", "Shell in Container"});
+        QTRY_VERIFY2_WITH_TIMEOUT(execs().size() > before, qPrintable(readAll(terminal + ".out")), 30000);
+        const QString request = execs().last();
+        QVERIFY2(request.startsWith("/api/v1/namespaces/default/pods/debug/exec?"), qPrintable(request));
+        QVERIFY2(request.contains("container=shell"), qPrintable(request));
+        QVERIFY2(request.contains("command=sh"), qPrintable(request));
+        clickToggle(pods, row, 0);
     }
 
     void customizeToolbarAddsActionItems() {
