@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     QString cacheDirectoryURL;
 
     QList<QPointer<MainWindowGroup>> windowControllers;
+    // The application's one Actions menu, in every window group's menu bar; the windows fill it.
+    QMenu* actionMenuItem() const { return actionMenuItem_.get(); }
 
     MainWindowGroup* newDocument();
     void showPreferences();
@@ -62,4 +65,5 @@ public:
 private:
     QPointer<AboutController> aboutController_;
     std::unique_ptr<PersistentContainer> persistentContainer_;
+    std::unique_ptr<QMenu> actionMenuItem_;
 };
