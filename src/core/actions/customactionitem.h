@@ -30,6 +30,7 @@ public:
     // widgets read them and fall back to the default images when they cannot be read.
     const std::optional<QString>& icon() const { return icon_; }
     const std::optional<QString>& menuIcon() const { return menuIcon_; }
+    // The main file's path (a local path, not a URL text).
     const QString& scriptURL() const { return scriptURL_; }
     const std::shared_ptr<Script>& script() const { return script_; }
     const std::optional<QString>& configURL() const { return configURL_; }

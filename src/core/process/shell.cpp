@@ -66,8 +66,8 @@ Command Shell::makeCommand(const QStringList& arguments) const {
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
     CommandRunner runner(makeCommand(withKubectlExecutable(arguments)));
     if (logToConsole)
-        runner.setEcho([&arguments, &console](const CommandOutcome& outcome) {
-            const QString command = echoText(arguments.join(QLatin1Char(' ')));
+        runner.setEcho([this, &arguments, &console](const CommandOutcome& outcome) {
+            const QString command = echoText(echoCommand.value_or(arguments.join(QLatin1Char(' '))));
             std::optional<ConsoleError> consoleError;
             if (outcome.error)
                 consoleError = makeConsoleError(*outcome.error);

@@ -41,6 +41,9 @@ public:
     // the server did not answer. Every run the application starts by itself has one; a command
     // the user typed has none (it runs as long as it runs), and neither has a stream.
     std::optional<std::chrono::milliseconds> timeLimit = defaultTimeLimit();
+    // What the echo shows as the command instead of the arguments joined by blanks, for a run
+    // whose arguments carry values that must not appear in the console.
+    std::optional<QString> echoCommand;
 
     // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
     // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.

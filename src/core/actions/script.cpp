@@ -1,0 +1,145 @@
+#include "core/actions/script.h"
+
+#include "core/actions/terminalrun.h"
+#include "core/process/dispatchqueue.h"
+#include "core/process/shell.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+QMutex pythonFactoryMutex;
+PythonScriptFactory pythonFactory;
+
+// The user's custom variables usually hold tokens: the console names them without their values.
+QString maskedAssignment(const QString& name) {
+    return name + QStringLiteral("=\u2022\u2022\u2022");
+}
+
+QSet<QString> customVariableNames(const CustomActionItem& action) {
+    const QStringList names = action.config().environment_variables.value_or(QStringList());
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+void printLine(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void finishOnMainQueue(const ConsoleRef& windowConsole, const std::shared_ptr<CustomActionItem>& action) {
+    dispatchMainAsync([windowConsole, action] { Script::finishRun(windowConsole, action); });
+}
+} // namespace
+
+Script::Script(QString scriptURL)
+    : scriptURL_(std::move(scriptURL)) {}
+
+void Script::execute(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment&,
+                     const ConsoleRef& windowConsole) {
+    if (!windowConsole)
+        return;
+    const QString title = action->title();
+    dispatchMainAsync([windowConsole, title] {
+        if (!windowConsole)
+            return;
+        windowConsole->scriptsRunning.append(title);
+        windowConsole->refreshScriptsRunning();
+    });
+}
+
+void Script::finishRun(const ConsoleRef& windowConsole, const std::shared_ptr<CustomActionItem>& action) {
+    if (!windowConsole)
+        return;
+    windowConsole->scriptsRunning.removeOne(action->title());
+    windowConsole->refreshScriptsRunning();
+}
+
+QStringList Script::environmentAssignments(const ActionEnvironment& environment) {
+    QStringList assignments;
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        assignments.append(it.key() + QLatin1Char('=') + it.value());
+    return assignments;
+}
+
+QStringList Script::quotedEnvironmentAssignments(const ActionEnvironment& environment) {
+    QStringList quoted;
+    for (const QString& assignment : environmentAssignments(environment))
+        quoted.append(singleQuoted(assignment));
+    return quoted;
+}
+
+QString Script::singleQuoted(const QString& word) {
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+BashScript::BashScript(QString scriptURL)
+    : Script(std::move(scriptURL)) {}
+
+void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
+                         const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
+    const std::optional<ActionEnvironment> completed = action->buildEnvironment(environment);
+    if (!completed)
+        return;
+    Script::execute(action, *completed, windowConsole);
+    printLine(QStringLiteral("Run bash ") + QUrl::fromLocalFile(scriptURL()).toString());
+
+    const QSet<QString> masked = customVariableNames(*action);
+    if (action->config().open_in_terminal.value_or(false)) {
+        QStringList command{QStringLiteral("env")};
+        QStringList shown{QStringLiteral("env")};
+        for (auto it = completed->cbegin(); it != completed->cend(); ++it) {
+            command.append(singleQuoted(it.key() + QLatin1Char('=') + it.value()));
+            shown.append(masked.contains(it.key()) ? singleQuoted(maskedAssignment(it.key()))
+                                                   : command.last());
+        }
+        command.append(singleQuoted(scriptURL()));
+        shown.append(command.last());
+
+        const TerminalRunResult result = runInTerminal(command.join(QLatin1Char(' ')), terminalEnvironment());
+        if (!result.launched.isEmpty())
+            printLine(QStringLiteral("Running: ") + result.launched);
+        std::optional<ConsoleError> error;
+        if (result.error)
+            error = makeConsoleError(*result.error);
+        postConsoleError(shown.join(QLatin1Char(' ')), error, windowConsole);
+        finishOnMainQueue(windowConsole, action);
+        return;
+    }
+
+    QStringList arguments{QStringLiteral("env")};
+    QStringList shown{QStringLiteral("env")};
+    for (auto it = completed->cbegin(); it != completed->cend(); ++it) {
+        arguments.append(it.key() + QLatin1Char('=') + it.value());
+        shown.append(masked.contains(it.key()) ? maskedAssignment(it.key()) : arguments.last());
+    }
+    arguments.append(scriptURL());
+    shown.append(scriptURL());
+
+    std::shared_ptr<Shell> shell = Shell::create();
+    shell->echoCommand = shown.join(QLatin1Char(' '));
+    // The user's own program: it runs as long as it runs, like a command typed into the console.
+    shell->timeLimit.reset();
+    shell->runAsync(arguments, true, windowConsole,
+                    [windowConsole, action](const QString&, const std::optional<QString>&) {
+                        finishOnMainQueue(windowConsole, action);
+                    });
+}
+
+void setPythonScriptFactory(PythonScriptFactory factory) {
+    QMutexLocker lock(&pythonFactoryMutex);
+    pythonFactory = std::move(factory);
+}
+
+std::shared_ptr<Script> makePythonScript(const QString& scriptURL) {
+    PythonScriptFactory factory;
+    {
+        QMutexLocker lock(&pythonFactoryMutex);
+        factory = pythonFactory;
+    }
+    return factory ? factory(scriptURL) : nullptr;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Starting an action's command in a window of the user's terminal application.
+
+// What a terminal start did: the launched command line (on macOS the script text), and why it
+// failed when it did.
+struct TerminalRunResult {
+    QString launched;
+    std::optional<QString> error;
+};
+
+// Starts `command` (one shell command line) in a new terminal window and returns once the
+// terminal has started; the terminal is not the application's child and outlives it. On Linux
+// the terminal is `$TERMINAL`, else x-terminal-emulator, else the first of gnome-terminal,
+// konsole, xfce4-terminal and xterm on PATH, all looked up in `environment`, which is also the
+// terminal's environment; it runs `bash -c` with the command as one argument. On macOS the
+// command goes to iTerm or Terminal through osascript.
+TerminalRunResult runInTerminal(const QString& command, const QProcessEnvironment& environment);
+
+// The environment terminal runs are looked up in and started with: the application's own,
+// unless set (tests point it at stand-in terminals).
+QProcessEnvironment terminalEnvironment();
+void setTerminalEnvironment(const std::optional<QProcessEnvironment>& environment);
+
+// The text inside a double-quoted AppleScript string literal that stands for `text`: every
+// backslash and double quote preceded by a backslash.
+QString appleScriptStringContent(const QString& text);
+// The script that runs `command` in a new window of `terminalApp` ("iTerm", or Terminal for any
+// other value).
+QString terminalAppleScript(const QString& terminalApp, const QString& command);
