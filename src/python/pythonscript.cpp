@@ -126,16 +126,32 @@ std::optional<PythonCallError> PythonScript::callValueThrowing(const py::object&
     return std::nullopt;
 }
 
+void PythonScript::queueRun(const std::shared_ptr<CustomActionItem>& action,
+                            const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
+    const quint64 ticket = PythonTurns::shared().takeTicket();
+    DispatchQueue::customActionQueue().async(
+        [self = shared_from_this(), ticket, action, environment, windowConsole] {
+            self->executeInTurn(ticket, action, environment, windowConsole);
+        });
+}
+
 void PythonScript::execute(const std::shared_ptr<CustomActionItem>& action,
                            const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
+    executeInTurn(PythonTurns::shared().takeTicket(), action, environment, windowConsole);
+}
+
+void PythonScript::executeInTurn(quint64 ticket, const std::shared_ptr<CustomActionItem>& action,
+                                 const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
     const std::optional<ActionEnvironment> completed = action->buildEnvironment(environment);
-    if (!completed)
+    if (!completed) {
+        const PythonTurn passed(ticket);
         return;
+    }
     Script::execute(action, *completed, windowConsole);
     std::printf("Run python %s\n", qPrintable(QUrl::fromLocalFile(scriptURL()).toString()));
     std::fflush(stdout);
 
-    const PythonTurn turn;
+    const PythonTurn turn(ticket);
     const PythonLock lock;
     std::optional<py::list> searchPath;
     try {

@@ -35,8 +35,12 @@ public:
     // The maker the application registers for smart actions.
     static std::shared_ptr<Script> make(const QString& scriptURL);
 
+    // Takes the run's turn now, where it is asked for, so that runs go in the order they were
+    // asked for whichever worker starts first.
+    void queueRun(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
+                  const ConsoleRef& windowConsole) override;
     // On a "customActionQueue" worker: the whole run takes one turn, from setting os.environ to
-    // restoring sys.path.
+    // restoring sys.path (a turn taken now when the run was not queued through queueRun).
     void execute(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
                  const ConsoleRef& windowConsole) override;
 
@@ -59,6 +63,8 @@ public:
                                                             const pybind11::tuple& arguments);
 
 private:
+    void executeInTurn(quint64 ticket, const std::shared_ptr<CustomActionItem>& action,
+                       const ActionEnvironment& environment, const ConsoleRef& windowConsole);
     // Reads a dialog's texts; a missing `_state` is reported and counts as an empty map.
     DialogState readState();
     // Reads the form; none (after reporting what was missing) when it cannot be shown.

@@ -8,6 +8,7 @@
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
 #include "python/pythonturns.h"
+#include "support/fakecluster.h"
 #include "support/testpaths.h"
 #include "support/widgetlookup.h"
 
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -91,6 +93,31 @@ public Q_SLOTS:
     }
 };
 
+// The stand-in service registered on a connection of its own, as a separate program's would, for
+// as long as it lives.
+class NotificationBus {
+public:
+    NotificationBus()
+        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "service")) {
+        registered_ = bus_.isConnected() &&
+                      bus_.registerObject("/org/freedesktop/Notifications", &service,
+                                          QDBusConnection::ExportAllSlots) &&
+                      bus_.registerService("org.freedesktop.Notifications");
+    }
+    ~NotificationBus() {
+        bus_.unregisterService("org.freedesktop.Notifications");
+        bus_.unregisterObject("/org/freedesktop/Notifications");
+        QDBusConnection::disconnectFromBus("service");
+    }
+    bool connected() const { return bus_.isConnected(); }
+    bool registered() const { return registered_; }
+    FakeNotificationService service;
+
+private:
+    QDBusConnection bus_;
+    bool registered_ = false;
+};
+
 // The alert shown on the window now, or null.
 QMessageBox* shownMessageBox(QWidget* window) {
     for (QMessageBox* box : window->findChildren<QMessageBox*>())
@@ -136,6 +163,8 @@ class TestPythonActions : public QObject {
             return nullptr;
         main.write((kPrelude + body).toUtf8());
         config.write(R"({"scope": "namespace", "is_smart_action": true})");
+        main.close();
+        config.close();
         return CustomActionItem::create(QStringLiteral("Action %1").arg(actionCount_), std::nullopt,
                                         std::nullopt, main.fileName(), config.fileName());
     }
@@ -169,7 +198,14 @@ class TestPythonActions : public QObject {
         });
         if (!QTest::qWaitFor([&] { return result->has_value(); }, 20000))
             return QStringLiteral("no answer");
-        QCoreApplication::processEvents(); // the entries posted in the turns before
+        // The entries posted in the turns before reach the console in a main-queue block, which
+        // hands them on in a block of its own: two rounds of the main queue see both done.
+        for (int round = 0; round < 2; ++round) {
+            auto passed = std::make_shared<bool>(false);
+            dispatchMainAsync([passed] { *passed = true; });
+            if (!QTest::qWaitFor([&] { return *passed; }, 20000))
+                return QStringLiteral("no main queue");
+        }
         return **result;
     }
 
@@ -535,13 +571,10 @@ class Action(Base):
     // A notification goes to the desktop's service, and the callback follows at once with no
     // argument.
     void notification() {
-        QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "service");
-        if (!serviceBus.isConnected())
+        NotificationBus bus;
+        if (!bus.connected())
             QSKIP("no session bus (run under dbus-run-session)");
-        FakeNotificationService service;
-        QVERIFY(serviceBus.registerObject("/org/freedesktop/Notifications", &service,
-                                          QDBusConnection::ExportAllSlots));
-        QVERIFY(serviceBus.registerService("org.freedesktop.Notifications"));
+        QVERIFY(bus.registered());
         auto action = writeAction(R"(
 class Action(Base):
     def run(self):
@@ -555,11 +588,8 @@ class Action(Base):
         QVERIFY(action);
         perform(action);
         QTRY_COMPARE(commands(), QStringList{"notified 0"});
-        QCOMPARE(service.summaries, QStringList{"Scaled"});
-        QCOMPARE(service.bodies, QStringList{"web\n3 replicas"});
-        serviceBus.unregisterService("org.freedesktop.Notifications");
-        serviceBus.unregisterObject("/org/freedesktop/Notifications");
-        QDBusConnection::disconnectFromBus("service");
+        QCOMPARE(bus.service.summaries, QStringList{"Scaled"});
+        QCOMPARE(bus.service.bodies, QStringList{"web\n3 replicas"});
     }
 
     // A form of a text field, a pop-up and a check box, answered by typing, choosing and clicking;
@@ -691,7 +721,7 @@ class Action(Base):
         QTest::mouseClick(buttonTitled(shownMessageBox(&window_), "OK"), Qt::LeftButton);
         QTRY_VERIFY(shownForm(&window_));
         QDialog* form = shownForm(&window_);
-        QCOMPARE(commands(), QStringList{"alert True"});
+        QTRY_COMPARE(commands(), QStringList{"alert True"});
         QTest::keyClicks(form->findChild<QLineEdit*>("name"), "db");
         QTest::mouseClick(buttonTitled(form, "OK"), Qt::LeftButton);
         QTRY_COMPARE(commands(), (QStringList{"alert True", "form {'name': 'db'}"}));
@@ -755,6 +785,59 @@ class Action(Base):
         QVERIFY(runFinished());
         QCOMPARE(errors(), QStringList{"Recieved python exception Python exception: " + error + "."});
         QVERIFY(!shownMessageBox(&window_) && !shownForm(&window_));
+    }
+
+    // The Starter Kit's Python action on the fake cluster, as a user goes through it: the form
+    // lists the namespace's deployments, the confirmation names the choice, kubectl scales it
+    // and the notification says so.
+    void starterKitScalesADeployment() {
+        NotificationBus bus;
+        if (!bus.connected())
+            QSKIP("no session bus (run under dbus-run-session)");
+        QVERIFY(bus.registered());
+        FakeCluster cluster;
+        QVERIFY2(cluster.start(), qPrintable(cluster.lastError()));
+        const QString kit = TestPaths::sourceDir() + "/resources/Starter Kit/Scale Deployment";
+        const QString folder = actions_.filePath("Scale Deployment");
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* name : {"main.py", "config.json"})
+            QVERIFY(QFile::copy(kit + "/" + name, folder + "/" + name));
+        auto action = CustomActionItem::create("Scale Deployment", std::nullopt, std::nullopt,
+                                               folder + "/main.py", folder + "/config.json");
+        QVERIFY(!action->config().show_warning_text);
+        perform(action,
+                {{"KUBECONFIG", cluster.kubeconfig()}, {"CONTEXT", "fake-one"}, {"NAMESPACE", "default"}});
+
+        QTRY_VERIFY_WITH_TIMEOUT(shownForm(&window_), 30000);
+        QDialog* form = shownForm(&window_);
+        auto* deployment = form->findChild<QComboBox*>("deployment");
+        auto* replicas = form->findChild<QLineEdit*>("replicas");
+        QVERIFY(deployment && replicas);
+        QStringList choices;
+        for (int index = 0; index < deployment->count(); ++index)
+            choices << deployment->itemText(index);
+        QCOMPARE(choices, (QStringList{"api", "web"}));
+        deployment->setFocus();
+        QTest::keyClicks(deployment, "web");
+        QCOMPARE(deployment->currentText(), "web");
+        replicas->selectAll();
+        QTest::keyClicks(replicas, "4");
+        QTest::mouseClick(buttonTitled(form, "Next"), Qt::LeftButton);
+
+        QTRY_VERIFY(shownMessageBox(&window_));
+        QMessageBox* confirm = shownMessageBox(&window_);
+        QCOMPARE(confirm->text(), "Confirm Scale");
+        QCOMPARE(confirm->informativeText(), "Scale web to 4 replicas?");
+        QTest::mouseClick(buttonTitled(confirm, "Scale"), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(bus.service.summaries, QStringList{"Deployment Scaled"}, 30000);
+        QCOMPARE(bus.service.bodies, QStringList{"web\n4 replicas"});
+        const std::optional<QJsonObject> web = cluster.object("Deployment", "web");
+        QVERIFY(web);
+        QCOMPARE(web->value("spec").toObject().value("replicas").toInt(), 4);
+        QVERIFY(runFinished());
+        QVERIFY2(commands().contains("deployment.apps/web scaled"), qPrintable(commands().join('|')));
+        QVERIFY(errors().isEmpty());
     }
 
     // The application binary without its Python runtime: the reason on standard error, exit 1,
