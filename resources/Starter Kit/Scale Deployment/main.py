@@ -87,6 +87,11 @@ class Action:
     def ask_to_confirm(self, values):
         self.deployment = values["deployment"]
         text = values["replicas"].strip()
+        if not self.deployment:
+            self.step = None
+            self._callback = None
+            self._state = {"title": "No Deployment Chosen", "dialog_text": "Choose the deployment to scale."}
+            raise Exception("OKDialog")
         if not text.isdigit():
             self.step = None
             self._callback = None
