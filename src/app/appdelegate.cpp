@@ -1,6 +1,7 @@
 #include "app/appdelegate.h"
 
 #include "buildinfo.h"
+#include "core/actions/customactionitem.h"
 #include "core/actions/script.h"
 #include "core/console/consolemodel.h"
 #include "core/process/childprocesses.h"
@@ -65,6 +66,17 @@ AppDelegate::AppDelegate(QObject* parent)
     });
     EditFile::setPreferredEditorCommandProvider([] { return preferredEditorCommand(); });
     EditFile::setShowPreferencesHandler([] { PreferencesWindowController::showPreferences(); });
+    // The custom actions' confirmations and missing-variable messages: sheets on the main window.
+    setMainWindowAlertPresenter([](const QString& message, const QString& informativeText,
+                                   const QStringList& buttons, std::function<void(bool)> completion) {
+        const QString first = buttons.value(0, QStringLiteral("OK"));
+        const std::optional<QString> second =
+            buttons.size() > 1 ? std::optional<QString>(buttons.at(1)) : std::nullopt;
+        showAlert(nullptr, message, informativeText, first, second, nullptr, completion);
+    });
+    actionMenuItem_ = std::make_unique<QMenu>(QStringLiteral("&Actions"));
+    actionMenuItem_->setObjectName(QStringLiteral("actionMenu"));
+    MainWindowController::setApplicationActionMenu(actionMenuItem_.get());
 }
 
 AppDelegate::~AppDelegate() {
@@ -72,6 +84,8 @@ AppDelegate::~AppDelegate() {
         sharedDelegate = nullptr;
     setMainConsoleResolver({});
     setMainWindowResolver({});
+    setMainWindowAlertPresenter({});
+    MainWindowController::setApplicationActionMenu(nullptr);
 }
 
 AppDelegate* AppDelegate::shared() {
@@ -262,6 +276,9 @@ MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {
     onTable(items->quickLook, &SharedContentViewController::showQuickLookPanel);
     onTable(items->viewLogs, &SharedContentViewController::viewLogs);
     onSplit(items->clearConsole, &KubeSplitViewController::clearLogs);
+    onPage(items->customizeToolbar, &MainWindowController::customizeToolbar);
+    // The one Actions menu, before Help.
+    group->menuBar()->insertMenu(items->helpMenu->menuAction(), actionMenuItem_.get());
 
     // The items that act on the shown table's rows, enabled as that table answers for them;
     // validated whenever what they depend on changes, not only when a menu opens, since a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     std::optional<QString> setUpPython(const QString& appRoot);
 
     QList<QPointer<MainWindowGroup>> windowControllers;
+    // The application's one Actions menu, in every window group's menu bar; the windows fill it.
+    QMenu* actionMenuItem() const { return actionMenuItem_.get(); }
 
     MainWindowGroup* newDocument();
     void showPreferences();
@@ -66,4 +69,5 @@ public:
 private:
     QPointer<AboutController> aboutController_;
     std::unique_ptr<PersistentContainer> persistentContainer_;
+    std::unique_ptr<QMenu> actionMenuItem_;
 };

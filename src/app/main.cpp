@@ -1,5 +1,6 @@
 #include "app/appdelegate.h"
 #include "buildinfo.h"
+#include "core/actions/actionsfolder.h"
 #include "core/process/localcluster.h"
 #include "core/process/shell.h"
 #include "platform/alerts.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
         return startupFailed(
             QStringLiteral("Marrowvane cannot start: its kubectl is missing (%1).").arg(kubectl));
     setKubectlExecutablePath(kubectl);
+    ActionsFolder::setResourcesDirectory(appRoot + QStringLiteral("/share/marrowvane"));
 
     std::unique_ptr<DemoCluster> demoCluster;
     if (parser.isSet(demo)) {

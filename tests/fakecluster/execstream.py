@@ -3,8 +3,8 @@
 kubectl runs a command in the container over a WebSocket (subprotocol v5.channel.k8s.io): each
 binary message starts with its stream number (0 stdin, 1 stdout, 2 stderr, 3 the final Status,
 255 "this stream is closed"). The commands kubectl cp sends are run here against a small model of
-each container's file system kept in the store: `test -d PATH` and `tar -xmf - [-C DIR]`.
-Anything else fails as a missing executable would.
+each container's file system kept in the store: `test -d PATH` and `tar -xmf - [-C DIR]`; `ps`
+lists one process named after the container. Anything else fails as a missing executable would.
 """
 
 import base64
@@ -41,8 +41,10 @@ class Files:
         return any(p.startswith(prefix) for p in entries)
 
 
-def run(files, entries, argv, stdin):
+def run(files, entries, argv, stdin, container=""):
     """Runs one command; (exit status, stdout bytes, stderr bytes)."""
+    if argv and argv[0] == "ps":
+        return 0, ("UID        PID  PPID  CMD\nroot         1     0  /bin/%s\n" % container).encode(), b""
     if len(argv) == 3 and argv[:2] == ["test", "-d"]:
         return (0 if files.is_dir(entries, argv[2]) else 1), b"", b""
     if argv and argv[0] == "tar" and "-" in argv and any(a.startswith("-x") for a in argv):
@@ -189,7 +191,7 @@ def serve(handler, store, files, pods, ns, pod_name):
     handler.wfile.flush()
     stdin = read_stdin(handler) if (query.get("stdin") or ["false"])[-1] == "true" else b""
     with store.lock:
-        code, out, err = run(files, files.of(ns, pod_name, container), argv, stdin)
+        code, out, err = run(files, files.of(ns, pod_name, container), argv, stdin, container)
         store.save()
     try:
         if out:

@@ -15,6 +15,9 @@ QIcon namedImage(const QString& name) {
         {QStringLiteral("NSStatusAvailable"), QStringLiteral("status-available")},
         {QStringLiteral("NSStatusPartiallyAvailable"), QStringLiteral("status-partially-available")},
         {QStringLiteral("NSStatusUnavailable"), QStringLiteral("status-unavailable")},
+        // The default images of custom actions: toolbar and menu.
+        {QStringLiteral("NSAdvanced"), QStringLiteral("action-toolbar")},
+        {QStringLiteral("NSSmartBadgeTemplate"), QStringLiteral("action-menu")},
     };
     const QString file = QStringLiteral(":/icons/") + aliases.value(name, name) + QStringLiteral(".svg");
     return QFile::exists(file) ? QIcon(file) : QIcon();

@@ -1,5 +1,7 @@
 #include "ui/tables/podcontroller.h"
 
+#include "core/actions/actiondispatch.h"
+#include "core/actions/customactionitem.h"
 #include "core/kinds/kinds.h"
 #include "core/process/dispatchqueue.h"
 #include "ui/tables/containerbuttondelegate.h"
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 PodController::PodController(const KubeWindowState* windowState, QWidget* parent)
@@ -108,7 +111,43 @@ void PodController::copyToPod(const QStringList& locations, const QString& desti
     });
 }
 
+void PodController::runPodAction(const std::shared_ptr<CustomActionItem>& item) {
+    if (!item)
+        return;
+    const std::optional<QString> pod = ActionDispatch::chosenName(item->config().use_name_matching_pattern,
+                                                                  selectedNames(), arrangedNames());
+    if (!pod)
+        return;
+    const KubeWindowState& state = controller().windowState();
+    ActionEnvironment environment = ActionDispatch::windowEnvironment(
+        controller().windowKubeConfigPath(), state.windowContext(), state.windowNamespace());
+    environment.insert(QStringLiteral("POD"), *pod);
+    item->perform(environment);
+}
+
+void PodController::runContainerAction(const std::shared_ptr<CustomActionItem>& item) {
+    const ContainerPairs chosen = containerButtons_.chosenPairs();
+    if (!item || chosen.isEmpty())
+        return;
+    const KubeWindowState& state = controller().windowState();
+    ActionEnvironment environment = ActionDispatch::windowEnvironment(
+        controller().windowKubeConfigPath(), state.windowContext(), state.windowNamespace());
+    environment.insert(QStringLiteral("POD"), chosen.first().target);
+    environment.insert(QStringLiteral("CONTAINER"), chosen.first().container);
+    item->perform(environment);
+}
+
 bool PodController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    const bool builtInToolbarItem = item.isToolbarItem(TableActions::copyFileToolbarItem) ||
+                                    item.isToolbarItem(TableActions::viewLogsToolbarItem);
+    if (item.actionItem && !builtInToolbarItem)
+        return ActionDispatch::validatePodTableAction(
+            item.actionItem->config(), int(selectedRows().size()), containerButtons_.chosenCount(),
+            [this](const ActionDispatch::NamePattern& pattern) {
+                const QStringList names = arrangedNames();
+                return std::any_of(names.begin(), names.end(),
+                                   [&pattern](const QString& name) { return pattern.matches(name); });
+            });
     return PodActions::validateUserInterfaceItem(
         item, {clickedRow(), int(selectedRows().size()), containerButtons_.chosenCount()});
 }

@@ -3,6 +3,10 @@
 #include "core/tables/podactions.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 
+#include <memory>
+
+class CustomActionItem;
+
 class ContainerButtonDelegate;
 
 // The pod table: the shared table over the pod kind, whose containers column (index 4,
@@ -30,6 +34,12 @@ public:
     // One `kubectl cp` per location, echoed; nothing is listed after them.
     void copyToPod(const QStringList& locations, const QString& destination, const QString& pod,
                    const QString& container);
+
+    // A custom action of scope "pod": on the first selected pod, or with a name pattern on the
+    // first selected, else shown, pod that matches it.
+    void runPodAction(const std::shared_ptr<CustomActionItem>& item);
+    // A custom action of scope "container": on the first chosen container; the toggles stay on.
+    void runContainerAction(const std::shared_ptr<CustomActionItem>& item);
 
     bool validateUserInterfaceItem(const UserInterfaceItem& item) const override;
 

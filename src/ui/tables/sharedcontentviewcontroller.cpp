@@ -137,6 +137,31 @@ QList<int> SharedContentViewController::selectedRows() const {
     return rows;
 }
 
+QStringList SharedContentViewController::selectedNames() const {
+    QStringList names;
+    for (int row : selectedRows())
+        if (const KubeTableItemPtr item = controller_->arrangedItem(row))
+            names.append(item->name);
+    return names;
+}
+
+QStringList SharedContentViewController::arrangedNames() const {
+    QStringList names;
+    const int rows = controller_->arrayController().rowCount();
+    for (int row = 0; row < rows; ++row)
+        if (const KubeTableItemPtr item = controller_->arrangedItem(row))
+            names.append(item->name);
+    return names;
+}
+
+bool SharedContentViewController::anyRowMatches(
+    const std::function<bool(const QString& name)>& matches) const {
+    for (const KubeTableItemPtr& item : controller_->tableItems())
+        if (item && matches(item->name))
+            return true;
+    return false;
+}
+
 void SharedContentViewController::reloadContent() {
     controller_->reloadContent();
 }

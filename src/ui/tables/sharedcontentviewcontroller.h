@@ -8,7 +8,9 @@
 #include "ui/preview/quicklookdatasource.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -40,6 +42,11 @@ public:
     // The selected row: the current row when it is selected, else the first selected one; -1.
     int selectedRow() const;
     QList<int> selectedRows() const;
+    // The names of the selected rows and of the shown rows, both in displayed order.
+    QStringList selectedNames() const;
+    QStringList arrangedNames() const;
+    // Whether a row of the table, shown or not, has a name that matches.
+    bool anyRowMatches(const std::function<bool(const QString& name)>& matches) const;
 
 public Q_SLOTS:
     void reloadContent();

@@ -1,24 +1,90 @@
 #include "ui/window/mainwindowcontroller.h"
 
+#include "core/actions/actiondispatch.h"
+#include "core/actions/actionsfolder.h"
+#include "core/console/consolemodel.h"
 #include "core/kubectl/appstate.h"
 #include "core/settings/preferences.h"
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
+#include "ui/actions/customizetoolbardialog.h"
+#include "ui/actions/custommenuitem.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/popupbutton.h"
 #include "ui/window/primarycontentcontroller.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 QPointer<MainWindowController>& mainPage() {
     static QPointer<MainWindowController> page;
     return page;
+}
+
+QPointer<QMenu>& applicationMenu() {
+    static QPointer<QMenu> menu;
+    return menu;
+}
+
+// "Command and Control" of the Actions menu's folder items: the two on macOS; elsewhere the
+// Super key belongs to the desktop, so Ctrl and Alt.
+#ifdef Q_OS_MACOS
+constexpr Qt::KeyboardModifiers commandControl = Qt::ControlModifier | Qt::MetaModifier;
+#else
+constexpr Qt::KeyboardModifiers commandControl = Qt::ControlModifier | Qt::AltModifier;
+#endif
+
+// The entries of the scan as menu items, nested; the submenus belong to the top menu, which
+// drops them at its next rebuild.
+void addActionEntries(QMenu* top, QMenu* menu, const ActionMenuEntries& entries) {
+    for (const ActionMenuEntry& entry : entries) {
+        if (entry.type == ActionMenuEntry::Type::Submenu) {
+            auto* submenu = new QMenu(entry.title, top);
+            QObject::connect(submenu, &QMenu::aboutToShow, submenu,
+                             &MainWindowController::validateActionMenu);
+            menu->addMenu(submenu);
+            addActionEntries(top, submenu, entry.submenu);
+            continue;
+        }
+        auto* item = new CustomMenuItem(entry.title, menu);
+        item->setIcon(menuImage(*entry.action));
+        item->actionItem = entry.action;
+        QObject::connect(item, &QAction::triggered, item, [item] {
+            if (MainWindowController* main = MainWindowController::mainWindowController())
+                if (PrimaryContentController* host =
+                        main->kubeSplitViewController()->primaryContentController())
+                    host->runAction(item);
+        });
+        menu->addAction(item);
+    }
+}
+
+void validateMenuItems(QMenu* menu, PrimaryContentController* host) {
+    for (QAction* item : menu->actions()) {
+        if (QMenu* submenu = item->menu()) {
+            validateMenuItems(submenu, host);
+            continue;
+        }
+        if (item->isSeparator())
+            continue;
+        const std::shared_ptr<CustomActionItem> action = customActionItem(item);
+        if (action) {
+            item->setEnabled(host && host->validateUserInterfaceItem(UserInterfaceItem::customActionItem(
+                                         UserInterfaceItem::Kind::MenuItem, item->text(), action)));
+        } else if (item->objectName() == QLatin1String("runLastActionMenuItem")) {
+            item->setEnabled(host && host->validateUserInterfaceItem(
+                                         UserInterfaceItem::menuItem(TableActions::runLastAction)));
+        }
+    }
 }
 
 QString defaultKubeConfigPath() {
@@ -66,18 +132,22 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(contextPopupButton_);
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
-    toolbar->addSeparator();
+    customItemsStart_ = toolbar->addSeparator();
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar_ = toolbar;
     const auto shownTable = [this]() -> SharedContentViewController* {
         PrimaryContentController* host = content_->primaryContentController();
         return host ? host->selectedTable() : nullptr;
     };
-    viewLogsToolbarItem_ = toolbar->addAction(QStringLiteral("View Logs"), this, [shownTable] {
+    viewLogsToolbarItem_ = new QAction(QStringLiteral("View Logs"), this);
+    connect(viewLogsToolbarItem_, &QAction::triggered, this, [shownTable] {
         if (SharedContentViewController* table = shownTable())
             table->viewLogs();
     });
     viewLogsToolbarItem_->setObjectName(TableActions::viewLogsToolbarItem);
     viewLogsToolbarItem_->setToolTip(QStringLiteral("Logs of the chosen containers or rows"));
-    copyFileToolbarItem_ = toolbar->addAction(QStringLiteral("Copy to Container"), this, [shownTable] {
+    copyFileToolbarItem_ = new QAction(QStringLiteral("Copy to Container"), this);
+    connect(copyFileToolbarItem_, &QAction::triggered, this, [shownTable] {
         if (SharedContentViewController* table = shownTable())
             table->copyFileDialog();
     });
@@ -115,8 +185,8 @@ MainWindowController::MainWindowController(QWidget* parent)
             validateToolbarItems();
             Q_EMIT validationChanged();
         });
-    validateToolbarItems();
     windowDidLoad();
+    applyToolbarConfiguration();
 }
 
 void MainWindowController::validateToolbarItems() {
@@ -124,6 +194,11 @@ void MainWindowController::validateToolbarItems() {
     for (QAction* item : {viewLogsToolbarItem_, copyFileToolbarItem_})
         item->setEnabled(host &&
                          host->validateUserInterfaceItem(UserInterfaceItem::toolbarItem(item->objectName())));
+    for (QAction* item : std::as_const(toolbarItems_))
+        if (auto* custom = qobject_cast<CustomToolbarItem*>(item))
+            custom->setEnabled(host && host->validateUserInterfaceItem(UserInterfaceItem::customActionItem(
+                                           UserInterfaceItem::Kind::ToolbarItem, custom->itemIdentifier(),
+                                           custom->actionItem)));
 }
 
 MainWindowController::~MainWindowController() = default;
@@ -144,6 +219,171 @@ void MainWindowController::windowDidLoad() {
     if (kubeConfigPath.isEmpty())
         kubeConfigPath = defaultKubeConfigPath();
     windowConsoleController_ = content_->consoleController();
+    actionMenu = applicationActionMenu();
+    loadActionsLocal();
+}
+
+void MainWindowController::setApplicationActionMenu(QMenu* menu) {
+    applicationMenu() = menu;
+    if (menu)
+        QObject::connect(menu, &QMenu::aboutToShow, menu, &MainWindowController::validateActionMenu);
+}
+
+QMenu* MainWindowController::applicationActionMenu() {
+    return applicationMenu().data();
+}
+
+void MainWindowController::loadActionsLocal() {
+    loadActions();
+}
+
+void MainWindowController::showInFinder() {
+    showActionsFolder();
+}
+
+void MainWindowController::loadActions() {
+    const std::optional<QString> folder = ActionsFolder::actionsDirectory(true);
+    if (!folder)
+        return;
+    const QStringList topLevel = ActionsFolder::topLevelFolders(*folder);
+    const ActionMenuEntries entries = ActionsFolder::loadActionFolders(topLevel);
+    // Every action of the scan, the one scanned last winning for a title.
+    for (const std::shared_ptr<CustomActionItem>& action : ActionsFolder::actionsOf(entries))
+        customToolbarItems.insert(action->title(), action);
+    if (actionMenu) {
+        QMenu* menu = actionMenu;
+        menu->clear();
+        for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            submenu->deleteLater();
+        runLastActionMenuItem = menu->addAction(ActionDispatch::runLastTitle(lastAction.get()));
+        runLastActionMenuItem->setObjectName(QStringLiteral("runLastActionMenuItem"));
+        runLastActionMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe));
+        QObject::connect(runLastActionMenuItem, &QAction::triggered, menu, [] {
+            if (MainWindowController* main = mainWindowController())
+                if (PrimaryContentController* host = main->content_->primaryContentController())
+                    host->runLastAction();
+        });
+        QAction* show = menu->addAction(QStringLiteral("Show in Finder"));
+        show->setObjectName(QStringLiteral("showInFinderMenuItem"));
+        show->setShortcut(QKeySequence(commandControl | Qt::Key_R));
+        QObject::connect(show, &QAction::triggered, menu, [] {
+            if (MainWindowController* main = mainWindowController())
+                main->showInFinder();
+        });
+        QAction* reload = menu->addAction(QStringLiteral("Reload Actions"));
+        reload->setObjectName(QStringLiteral("reloadActionsMenuItem"));
+        reload->setShortcut(QKeySequence(commandControl | Qt::Key_A));
+        // Queued: the rebuild deletes this very item.
+        QObject::connect(
+            reload, &QAction::triggered, menu,
+            [] {
+                if (MainWindowController* main = mainWindowController())
+                    main->loadActionsLocal();
+            },
+            Qt::QueuedConnection);
+        menu->addSeparator();
+        addActionEntries(menu, menu, entries);
+        validateActionMenu();
+    }
+    postConsoleError(QStringLiteral("Actions Loaded"), std::nullopt, {});
+}
+
+void MainWindowController::showActionsFolder() {
+    if (const std::optional<QString> folder = ActionsFolder::actionsDirectory(false))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+}
+
+QStringList MainWindowController::customToolbarIdentifiers() const {
+    return customToolbarItems.keys();
+}
+
+QStringList MainWindowController::toolbarAllowedItemIdentifiers() const {
+    return QStringList{TableActions::viewLogsToolbarItem, TableActions::copyFileToolbarItem} +
+           customToolbarIdentifiers();
+}
+
+CustomToolbarItem* MainWindowController::makeToolbarItem(const QString& identifier) {
+    const auto found = customToolbarItems.constFind(identifier);
+    if (found == customToolbarItems.constEnd())
+        return nullptr;
+    const std::shared_ptr<CustomActionItem>& action = *found;
+    auto* item = new CustomToolbarItem(identifier, this);
+    item->setText(action->title());
+    item->setToolTip(action->title());
+    item->setIcon(toolbarImage(*action));
+    item->actionItem = action;
+    connect(item, &QAction::triggered, this, [this, item] {
+        if (PrimaryContentController* host = content_->primaryContentController())
+            host->runAction(item);
+    });
+    return item;
+}
+
+QStringList MainWindowController::toolbarItemIdentifiers() const {
+    QStringList identifiers;
+    for (const QAction* item : toolbarItems_)
+        identifiers.append(item->objectName());
+    return identifiers;
+}
+
+void MainWindowController::applyToolbarConfiguration() {
+    for (QAction* item : std::as_const(toolbarItems_)) {
+        toolbar_->removeAction(item);
+        if (qobject_cast<CustomToolbarItem*>(item))
+            item->deleteLater();
+    }
+    toolbarItems_.clear();
+    const QStringList chosen = ToolbarConfiguration::chosenIdentifiers().value_or(
+        QStringList{TableActions::viewLogsToolbarItem, TableActions::copyFileToolbarItem});
+    for (const QString& identifier : chosen) {
+        QAction* item = nullptr;
+        if (identifier == TableActions::viewLogsToolbarItem)
+            item = viewLogsToolbarItem_;
+        else if (identifier == TableActions::copyFileToolbarItem)
+            item = copyFileToolbarItem_;
+        else
+            item = makeToolbarItem(identifier);
+        if (!item || toolbarItems_.contains(item))
+            continue;
+        toolbar_->addAction(item);
+        toolbarItems_.append(item);
+    }
+    validateToolbarItems();
+}
+
+void MainWindowController::customizeToolbar() {
+    QList<ToolbarChoice> allowed{{TableActions::viewLogsToolbarItem, viewLogsToolbarItem_->text(), QIcon()},
+                                 {TableActions::copyFileToolbarItem, copyFileToolbarItem_->text(), QIcon()}};
+    for (auto it = customToolbarItems.constBegin(); it != customToolbarItems.constEnd(); ++it)
+        allowed.append({it.key(), (*it)->title(), toolbarImage(**it)});
+    CustomizeToolbarDialog dialog(allowed, toolbarItemIdentifiers(), window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ToolbarConfiguration::setChosenIdentifiers(dialog.chosenIdentifiers());
+    // Like one toolbar shared by every window: each shows what was chosen.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (MainWindowController* page : top->findChildren<MainWindowController*>())
+            page->applyToolbarConfiguration();
+}
+
+QMenu* MainWindowController::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->addSeparator();
+    QAction* customize = menu->addAction(QStringLiteral("Customize Toolbar..."));
+    connect(customize, &QAction::triggered, this, &MainWindowController::customizeToolbar,
+            Qt::QueuedConnection);
+    return menu;
+}
+
+void MainWindowController::validateActionMenu() {
+    QMenu* menu = applicationActionMenu();
+    if (!menu)
+        return;
+    MainWindowController* main = mainWindowController();
+    PrimaryContentController* host = main ? main->content_->primaryContentController() : nullptr;
+    validateMenuItems(menu, host);
 }
 
 void MainWindowController::setTabTitle(const QString& title) {
@@ -179,6 +419,7 @@ void MainWindowController::newWindowForTabWithConfig() {
 void MainWindowController::windowDidBecomeMain() {
     mainPage() = this;
     syncKubectlContext();
+    validateActionMenu();
 }
 
 void MainWindowController::windowWillClose() {

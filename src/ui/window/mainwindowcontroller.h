@@ -2,10 +2,16 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 class ConsoleViewController;
+class CustomActionItem;
+class CustomToolbarItem;
+class QMenu;
+class QToolBar;
 class KubeSplitViewController;
 class MainWindowGroup;
 class QAction;
@@ -37,6 +43,40 @@ public:
     void validateToolbarItems();
     MainWindowGroup* group() const;
 
+    // The application's one Actions menu (the application delegate makes it); every window that
+    // loads, and every "Reload Actions", rebuilds it.
+    static void setApplicationActionMenu(QMenu* menu);
+    static QMenu* applicationActionMenu();
+    QPointer<QMenu> actionMenu;
+    // The Actions menu's run-last item, when this window rebuilt the menu last.
+    QPointer<QAction> runLastActionMenuItem;
+    // The action dispatched last while this was the main window.
+    std::shared_ptr<CustomActionItem> lastAction;
+    // The actions the toolbar can show, by identifier (title); a reload adds or replaces entries,
+    // never removes one.
+    QMap<QString, std::shared_ptr<CustomActionItem>> customToolbarItems;
+
+    // "Reload Actions" (and the window's load): scans the actions folder and rebuilds the menu.
+    void loadActionsLocal();
+    // "Show in Finder": opens the actions folder in the desktop's file manager.
+    void showInFinder();
+    void loadActions();
+    void showActionsFolder();
+    QStringList customToolbarIdentifiers() const;
+    // Every identifier the toolbar may show: its built-in items, then the actions'.
+    QStringList toolbarAllowedItemIdentifiers() const;
+    // A toolbar item for an action's identifier, or null.
+    CustomToolbarItem* makeToolbarItem(const QString& identifier);
+    // The toolbar's items now, in order (built-in and actions).
+    QStringList toolbarItemIdentifiers() const;
+    QToolBar* toolbar() const { return toolbar_; }
+    // Opens "Customize Toolbar"; what is chosen is remembered and every window's toolbar follows.
+    void customizeToolbar();
+    // Shows the remembered items (the built-in ones when nothing was chosen).
+    void applyToolbarConfiguration();
+    // Enables the Actions menu's items as the main window's tab host answers for them.
+    static void validateActionMenu();
+
     // The title of this window's tab in its group.
     QString tabTitle() const { return tabTitle_; }
     void setTabTitle(const QString& title);
@@ -53,6 +93,9 @@ public:
     void windowDidBecomeMain();
     void windowWillClose();
 
+protected:
+    QMenu* createPopupMenu() override;
+
 Q_SIGNALS:
     void tabTitleChanged(const QString& title);
     // What the window's items' enabling depends on changed (the menus validate again).
@@ -67,5 +110,8 @@ private:
     QComboBox* namespacesPopupButton_;
     QAction* viewLogsToolbarItem_;
     QAction* copyFileToolbarItem_;
+    QToolBar* toolbar_;
+    QAction* customItemsStart_;
+    QList<QAction*> toolbarItems_;
     QString tabTitle_;
 };

@@ -48,6 +48,8 @@ MenuBarActions::MenuBarActions(QMenuBar* menuBar)
     quickLook->setShortcutContext(Qt::WidgetShortcut);
     viewLogs = add(viewMenu, QStringLiteral("View Logs"));
     clearConsole = add(viewMenu, QStringLiteral("Clear Console"), QKeySequence(QStringLiteral("Ctrl+K")));
+    viewMenu->addSeparator();
+    customizeToolbar = add(viewMenu, QStringLiteral("Customize Toolbar..."));
 
     helpMenu = menuBar->addMenu(QStringLiteral("&Help"));
     onlineDocumentation = add(helpMenu, QStringLiteral("Online Documentation"));

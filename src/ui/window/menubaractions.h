@@ -41,6 +41,7 @@ public:
     QAction* quickLook;
     QAction* viewLogs;
     QAction* clearConsole;
+    QAction* customizeToolbar;
 
     QMenu* helpMenu;
     QAction* onlineDocumentation;

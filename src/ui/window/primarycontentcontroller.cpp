@@ -1,13 +1,19 @@
 #include "ui/window/primarycontentcontroller.h"
 
+#include "core/actions/actiondispatch.h"
+#include "core/actions/customactionitem.h"
 #include "core/console/consolemodel.h"
 #include "core/kinds/kindregistry.h"
 #include "core/process/dispatchqueue.h"
+#include "ui/actions/custommenuitem.h"
+#include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/tables/tablefactory.h"
 #include "ui/tables/yamlfilechooser.h"
 #include "ui/window/kubesplitviewcontroller.h"
+#include "ui/window/mainwindowcontroller.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <cstdio>
@@ -86,9 +92,79 @@ SharedContentViewController* PrimaryContentController::selectedTable() const {
 }
 
 bool PrimaryContentController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    if (const std::shared_ptr<CustomActionItem>& action = item.actionItem) {
+        const QString& scope = action->config().scope;
+        if (scope == ActionDispatch::namespaceScope)
+            return true;
+        if (scope == ActionDispatch::podScope || scope == ActionDispatch::containerScope) {
+            SharedContentViewController* pods = contentController(ActionDispatch::podScope);
+            return pods && pods->validateUserInterfaceItem(item);
+        }
+        SharedContentViewController* table = contentController(scope);
+        return ActionDispatch::validateTableAction(
+            action->config(), table != nullptr, table ? int(table->selectedRows().size()) : 0,
+            [table](const ActionDispatch::NamePattern& pattern) {
+                return table->anyRowMatches(
+                    [&pattern](const QString& name) { return pattern.matches(name); });
+            });
+    }
+    if (item.isMenuItem(TableActions::runLastAction)) {
+        const MainWindowController* main = MainWindowController::mainWindowController();
+        return main && main->lastAction;
+    }
     if (SharedContentViewController* table = selectedTable())
         return table->validateUserInterfaceItem(item);
     return TableActions::enabledWithoutRowActions(item);
+}
+
+void PrimaryContentController::runAction(const QObject* sender) {
+    if (std::shared_ptr<CustomActionItem> item = customActionItem(sender))
+        runCustomAction(item);
+}
+
+void PrimaryContentController::runLastAction() {
+    const MainWindowController* main = MainWindowController::mainWindowController();
+    if (main && main->lastAction)
+        runCustomAction(main->lastAction);
+}
+
+void PrimaryContentController::runCustomAction(const std::shared_ptr<CustomActionItem>& item) {
+    if (!item)
+        return;
+    if (MainWindowController* main = MainWindowController::mainWindowController()) {
+        main->lastAction = item;
+        if (main->runLastActionMenuItem)
+            main->runLastActionMenuItem->setText(ActionDispatch::runLastTitle(item.get()));
+        MainWindowController::validateActionMenu();
+    }
+    const QString& scope = item->config().scope;
+    SharedContentViewController* table = contentController(scope);
+    const KubeWindowState* state = windowState();
+    const QString kubeConfigPath = state ? state->windowKubeConfigPath() : QString();
+    const QString context = state ? state->windowContext() : QString();
+    const QString nameSpace = state ? state->windowNamespace() : QString();
+    if (scope == ActionDispatch::namespaceScope) {
+        item->perform(ActionDispatch::windowEnvironment(kubeConfigPath, context, nameSpace));
+        return;
+    }
+    if (scope == ActionDispatch::podScope || scope == ActionDispatch::containerScope) {
+        if (auto* pods = qobject_cast<PodController*>(contentController(ActionDispatch::podScope))) {
+            if (scope == ActionDispatch::podScope)
+                pods->runPodAction(item);
+            else
+                pods->runContainerAction(item);
+        }
+        return;
+    }
+    if (!table)
+        return;
+    const std::optional<QString> name = ActionDispatch::chosenName(
+        item->config().use_name_matching_pattern, table->selectedNames(), table->arrangedNames());
+    if (!name)
+        return;
+    ActionEnvironment environment = ActionDispatch::windowEnvironment(kubeConfigPath, context, nameSpace);
+    environment.insert(ActionDispatch::resourceVariable(scope), *name);
+    item->perform(environment);
 }
 
 void PrimaryContentController::resetAllTabs() {

@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QStackedWidget>
 #include <QStringList>
+#include <memory>
 
+class CustomActionItem;
 class KubeSplitViewController;
 class KubeWindowState;
 class SharedContentViewController;
@@ -45,9 +47,19 @@ public:
     // The table of a custom action's scope word, or null.
     SharedContentViewController* contentController(const QString& scope) const;
     SharedContentViewController* selectedTable() const;
-    // Whether a menu or toolbar item is enabled: the shown table's answer; a page without a
-    // table answers no item that a table would.
+    // Whether a menu or toolbar item is enabled: for an item that runs a custom action, whether
+    // the action's scope has something to work on; the run-last item while the main window has a
+    // last action; any other, the shown table's answer (a page without a table answers no item
+    // that a table would).
     bool validateUserInterfaceItem(const UserInterfaceItem& item) const;
+
+    // An Actions menu item or an action's toolbar item was chosen: runs the action it carries.
+    void runAction(const QObject* sender);
+    // Runs the main window's last action again.
+    void runLastAction();
+    // Records the action as the main window's last, picks what it works on by its scope and
+    // hands it the environment; does nothing (silently) when there is nothing to work on.
+    void runCustomAction(const std::shared_ptr<CustomActionItem>& item);
 
     void resetAllTabs();
     void reloadContent();

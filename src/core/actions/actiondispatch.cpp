@@ -1,0 +1,64 @@
+#include "core/actions/actiondispatch.h"
+
+#include "core/util/textutilities.h"
+
+ActionDispatch::NamePattern::NamePattern(const QString& pattern) {
+    Glob glob(pattern, QString());
+    glob.compilePattern();
+    expression_.setPattern(glob.patternRegex);
+}
+
+bool ActionDispatch::NamePattern::matches(const QString& name) const {
+    return expression_.isValid() && expression_.match(name).hasMatch();
+}
+
+std::optional<QString> ActionDispatch::chosenName(const std::optional<QString>& pattern,
+                                                  const QStringList& selectedNames,
+                                                  const QStringList& arrangedNames) {
+    if (!pattern)
+        return selectedNames.isEmpty() ? std::nullopt : std::optional<QString>(selectedNames.first());
+    const NamePattern matcher(*pattern);
+    for (const QStringList* names : {&selectedNames, &arrangedNames})
+        for (const QString& name : *names)
+            if (matcher.matches(name))
+                return name;
+    return std::nullopt;
+}
+
+ActionEnvironment ActionDispatch::windowEnvironment(const QString& kubeConfigPath, const QString& context,
+                                                    const QString& nameSpace) {
+    return {{QStringLiteral("KUBECONFIG"), kubeConfigPath},
+            {QStringLiteral("CONTEXT"), context},
+            {QStringLiteral("NAMESPACE"), nameSpace}};
+}
+
+QString ActionDispatch::resourceVariable(const QString& scope) {
+    return scope.toUpper();
+}
+
+bool ActionDispatch::validateTableAction(const CustomActionConfig& config, bool hasTable, int selectedCount,
+                                         const std::function<bool(const NamePattern&)>& anyRowMatches) {
+    if (!hasTable)
+        return false;
+    if (!config.use_name_matching_pattern)
+        return selectedCount > 0;
+    return anyRowMatches && anyRowMatches(NamePattern(*config.use_name_matching_pattern));
+}
+
+bool ActionDispatch::validatePodTableAction(
+    const CustomActionConfig& config, int selectedCount, int chosenCount,
+    const std::function<bool(const NamePattern&)>& anyArrangedMatches) {
+    if (config.scope == containerScope)
+        return chosenCount > 0;
+    if (config.scope != podScope)
+        return false;
+    if (!config.use_name_matching_pattern)
+        return selectedCount > 0;
+    return anyArrangedMatches && anyArrangedMatches(NamePattern(*config.use_name_matching_pattern));
+}
+
+QString ActionDispatch::runLastTitle(const CustomActionItem* lastAction) {
+    if (!lastAction)
+        return QStringLiteral("Run Last Action");
+    return QStringLiteral("Run \"") + lastAction->title() + QLatin1Char('"');
+}
