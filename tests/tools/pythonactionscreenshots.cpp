@@ -1,10 +1,11 @@
-// Runs the Starter Kit's Python action "Scale Deployment" in the application's main window on the
-// project's fake cluster and saves the screen twice, for a look under Xvfb:
+// Runs the Starter Kit's Python action "Scale Deployment" from the Actions menu of the application's
+// main window on the project's fake cluster and saves the screen twice, for a look under Xvfb
+// (HOME and the XDG folders pointed at a scratch folder, which gets the Starter Kit):
 //     xvfb-run -s "-screen 0 1280x800x24" pythonactionscreenshots FORM.png ALERT.png
 // first with its form filled in (3 replicas of "web" when the namespace has it), then with the confirmation
 // it asks for next; the confirmation is then answered, so the deployment is scaled.
 #include "app/appdelegate.h"
-#include "core/actions/customactionitem.h"
+#include "core/actions/actionsfolder.h"
 #include "core/process/shell.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
@@ -13,11 +14,14 @@
 #include "ui/window/mainwindowgroup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -39,6 +43,19 @@ QWidget* shown(const char* className, bool withForm) {
     return nullptr;
 }
 
+// The menu item with this title in these menus or their submenus, or null.
+QAction* menuItem(const QList<QAction*>& items, const QString& title) {
+    for (QAction* item : items) {
+        if (item->menu()) {
+            if (QAction* found = menuItem(item->menu()->actions(), title))
+                return found;
+        } else if (item->text() == title) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 bool saveScreen(const QString& file) {
     return QGuiApplication::primaryScreen()->grabWindow(0).save(file);
 }
@@ -54,6 +71,7 @@ int main(int argc, char* argv[]) {
     const QString alertFile = QString::fromLocal8Bit(argv[2]);
     const QString appRoot = TestPaths::appDir();
     setKubectlExecutablePath(TestPaths::kubectl());
+    ActionsFolder::setResourcesDirectory(appRoot + QStringLiteral("/share/marrowvane"));
     AppDelegate delegate;
     if (const auto error = delegate.setUpPython(appRoot)) {
         std::fprintf(stderr, "%s\n", qPrintable(*error));
@@ -73,10 +91,6 @@ int main(int argc, char* argv[]) {
     group->show();
     page->windowDidBecomeMain();
 
-    const QString kit = TestPaths::sourceDir() + QStringLiteral("/resources/Starter Kit/Scale Deployment");
-    const auto action =
-        CustomActionItem::create(QStringLiteral("Scale Deployment"), std::nullopt, std::nullopt,
-                                 kit + QStringLiteral("/main.py"), kit + QStringLiteral("/config.json"));
     enum class Step { Listing, Form, Alert, Done };
     Step step = Step::Listing;
     auto* poll = new QTimer(group);
@@ -87,10 +101,15 @@ int main(int argc, char* argv[]) {
         case Step::Listing:
             if (split->currentNamespace.isEmpty())
                 return;
-            action->perform({{QStringLiteral("KUBECONFIG"), cluster.kubeconfig()},
-                             {QStringLiteral("CONTEXT"), split->currentContext},
-                             {QStringLiteral("NAMESPACE"), split->currentNamespace}});
-            step = Step::Form;
+            // Chosen from the Actions menu, as a person chooses it.
+            if (QAction* item = menuItem(group->menuBar()->actions(), QStringLiteral("Scale Deployment"))) {
+                if (auto* menu = qobject_cast<QMenu*>(item->parent()))
+                    Q_EMIT menu->aboutToShow(); // its items are validated as the menu opens
+                if (item->isEnabled()) {
+                    item->trigger();
+                    step = Step::Form;
+                }
+            }
             return;
         case Step::Form: {
             QWidget* form = shown("QDialog", true);
