@@ -32,7 +32,7 @@ void postError(const QString& prefix, const QString& text) {
     postConsoleError(QString(), makeConsoleError(prefix + text + QLatin1Char('.')), ConsoleRef());
 }
 
-// Step 12 of a run: the main queue removes the run from the running list, and the run waits for
+// The end of a run: the main queue removes the run from the running list, and the run waits for
 // it without the interpreter's lock, so the main thread is never kept waiting for Python.
 void finishRunOnMain(const ConsoleRef& windowConsole, const std::shared_ptr<CustomActionItem>& action) {
     if (isMainThread()) {
