@@ -1,5 +1,6 @@
 #include "core/actions/customactionitem.h"
 #include "core/actions/script.h"
+#include "core/actions/terminalrun.h"
 #include "core/console/consolemodel.h"
 #include "core/process/commandrunner.h"
 #include "core/process/dispatchqueue.h"
@@ -491,6 +492,11 @@ class Action(Base):
              {"SET_BY_ACTION=", "NAMESPACE=", "KUBECTL=", "PYTHONHOME=", "PYTHONPATH=", "PYTHON_LIBRARY="})
             QVERIFY2(!result.output.contains(QLatin1String(name)),
                      qPrintable(name + (" in\n" + result.output)));
+        // Nor a terminal window an action opens.
+        const QProcessEnvironment terminal = terminalEnvironment();
+        QVERIFY(terminal.contains("HOME"));
+        for (const char* name : {"SET_BY_ACTION", "NAMESPACE", "PYTHONHOME"})
+            QVERIFY2(!terminal.contains(name), name);
     }
 
     // Alerts: their texts from `_state` with their defaults, and the reply of the button chosen.
