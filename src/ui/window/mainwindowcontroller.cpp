@@ -132,7 +132,7 @@ MainWindowController::MainWindowController(QWidget* parent)
     toolbar->addWidget(contextPopupButton_);
     toolbar->addWidget(new QLabel(QStringLiteral("  Namespace: "), toolbar));
     toolbar->addWidget(namespacesPopupButton_);
-    customItemsStart_ = toolbar->addSeparator();
+    toolbar->addSeparator();
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar_ = toolbar;
     const auto shownTable = [this]() -> SharedContentViewController* {
@@ -364,17 +364,6 @@ void MainWindowController::customizeToolbar() {
     for (QWidget* top : QApplication::topLevelWidgets())
         for (MainWindowController* page : top->findChildren<MainWindowController*>())
             page->applyToolbarConfiguration();
-}
-
-QMenu* MainWindowController::createPopupMenu() {
-    QMenu* menu = QMainWindow::createPopupMenu();
-    if (!menu)
-        menu = new QMenu(this);
-    menu->addSeparator();
-    QAction* customize = menu->addAction(QStringLiteral("Customize Toolbar..."));
-    connect(customize, &QAction::triggered, this, &MainWindowController::customizeToolbar,
-            Qt::QueuedConnection);
-    return menu;
 }
 
 void MainWindowController::validateActionMenu() {

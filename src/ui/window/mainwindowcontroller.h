@@ -93,9 +93,6 @@ public:
     void windowDidBecomeMain();
     void windowWillClose();
 
-protected:
-    QMenu* createPopupMenu() override;
-
 Q_SIGNALS:
     void tabTitleChanged(const QString& title);
     // What the window's items' enabling depends on changed (the menus validate again).
@@ -111,7 +108,6 @@ private:
     QAction* viewLogsToolbarItem_;
     QAction* copyFileToolbarItem_;
     QToolBar* toolbar_;
-    QAction* customItemsStart_;
     QList<QAction*> toolbarItems_;
     QString tabTitle_;
 };
