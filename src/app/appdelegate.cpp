@@ -2,6 +2,7 @@
 
 #include "buildinfo.h"
 #include "core/actions/customactionitem.h"
+#include "core/actions/script.h"
 #include "core/console/consolemodel.h"
 #include "core/process/childprocesses.h"
 #include "core/process/dispatchqueue.h"
@@ -11,6 +12,8 @@
 #include "platform/applications.h"
 #include "platform/editfile.h"
 #include "platform/persistentcontainer.h"
+#include "python/pythonenvironment.h"
+#include "python/pythonscript.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
 #include "ui/tables/cronjobcontroller.h"
@@ -99,6 +102,16 @@ std::optional<QString> AppDelegate::createCacheDirectory() {
     if (std::optional<QString> error = createOwnerOnlyDirectory(folder))
         return error;
     cacheDirectoryURL = folder;
+    return std::nullopt;
+}
+
+std::optional<QString> AppDelegate::setUpPython(const QString& appRoot) {
+    // Taken before the interpreter's variables are set, and before any action writes os.environ.
+    CommandRunner::captureProcessEnvironment();
+    if (std::optional<QString> error = setUpPythonEnvironment(appRoot))
+        return error;
+    printPythonInfo();
+    setPythonScriptFactory([](const QString& scriptURL) { return PythonScript::make(scriptURL); });
     return std::nullopt;
 }
 

@@ -28,6 +28,10 @@ public:
     // Creates ~/.cache/<bundle id> for the user alone; the error's description when that fails.
     std::optional<QString> createCacheDirectory();
     QString cacheDirectoryURL;
+    // Keeps the process environment for every child, sets up the embedded Python runtime of the
+    // app folder and starts the interpreter (described on standard output), and registers the
+    // runner of smart actions; before any window. What is missing when the runtime is not there.
+    std::optional<QString> setUpPython(const QString& appRoot);
 
     QList<QPointer<MainWindowGroup>> windowControllers;
     // The application's one Actions menu, in every window group's menu bar; the windows fill it.

@@ -88,6 +88,8 @@ int main(int argc, char* argv[]) {
     AppDelegate delegate;
     if (const auto error = delegate.createCacheDirectory())
         return startupFailed(QStringLiteral("Unable to create cache directory: ") + *error);
+    if (const auto error = delegate.setUpPython(appRoot))
+        return startupFailed(*error);
     delegate.newDocument();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

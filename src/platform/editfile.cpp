@@ -31,7 +31,7 @@ std::shared_ptr<EditFile> EditFile::create(QWidget* view, const QString& kubeCon
 }
 
 EditFile::EditFile(QWidget* view, const QString& kubeConfigPath)
-    : environment(QProcessEnvironment::systemEnvironment())
+    : environment(CommandRunner::processEnvironment())
     , view(view)
     , preferredEditorCommand(providerSlot())
     , showPreferences(showPreferencesSlot()) {

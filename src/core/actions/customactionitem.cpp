@@ -41,8 +41,7 @@ void scheduleRequiredVariablesAlert(const QStringList& names) {
 
 void queueRun(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
               const ConsoleRef& windowConsole) {
-    DispatchQueue::customActionQueue().async(
-        [action, environment, windowConsole] { runScript(action, environment, windowConsole); });
+    action->script()->queueRun(action, environment, windowConsole);
 }
 } // namespace
 

@@ -37,6 +37,12 @@ void finishOnMainQueue(const ConsoleRef& windowConsole, const std::shared_ptr<Cu
 Script::Script(QString scriptURL)
     : scriptURL_(std::move(scriptURL)) {}
 
+void Script::queueRun(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
+                      const ConsoleRef& windowConsole) {
+    DispatchQueue::customActionQueue().async(
+        [action, environment, windowConsole] { runScript(action, environment, windowConsole); });
+}
+
 void Script::execute(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment&,
                      const ConsoleRef& windowConsole) {
     if (!windowConsole)

@@ -23,6 +23,12 @@ public:
     virtual void execute(const std::shared_ptr<CustomActionItem>& action,
                          const ActionEnvironment& environment, const ConsoleRef& windowConsole);
 
+    // Where the run is asked for (the main thread), in the order runs are asked for: queues
+    // `runScript` on "customActionQueue". A runner whose runs must keep that order (the Python
+    // runner's, which take turns) takes its place in the order here, before the hop.
+    virtual void queueRun(const std::shared_ptr<CustomActionItem>& action,
+                          const ActionEnvironment& environment, const ConsoleRef& windowConsole);
+
     // Main queue: removes one entry of the action's title from the running list.
     static void finishRun(const ConsoleRef& windowConsole, const std::shared_ptr<CustomActionItem>& action);
 

@@ -1,6 +1,7 @@
 #include "core/actions/terminalrun.h"
 
 #include "core/actions/script.h"
+#include "core/process/commandrunner.h"
 #include "core/settings/preferences.h"
 
 #include <QFileInfo>
@@ -9,10 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#ifdef Q_OS_MACOS
-#include "core/process/commandrunner.h"
-#endif
 
 namespace {
 QMutex environmentMutex;
@@ -54,7 +51,8 @@ struct Terminal {
 
 QProcessEnvironment terminalEnvironment() {
     QMutexLocker lock(&environmentMutex);
-    return environmentOverride.value_or(QProcessEnvironment::systemEnvironment());
+    // The copy taken at start-up: what a Python action wrote into os.environ stays out.
+    return environmentOverride.value_or(CommandRunner::processEnvironment());
 }
 
 void setTerminalEnvironment(const std::optional<QProcessEnvironment>& environment) {

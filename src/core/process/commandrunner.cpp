@@ -63,6 +63,22 @@ QString CommandRunner::timeLimitError(std::chrono::milliseconds limit) {
         .arg(seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
 }
 
+namespace {
+QMutex capturedEnvironmentMutex;
+std::optional<QProcessEnvironment> capturedEnvironment;
+} // namespace
+
+QProcessEnvironment CommandRunner::processEnvironment() {
+    const QMutexLocker lock(&capturedEnvironmentMutex);
+    return capturedEnvironment ? *capturedEnvironment : QProcessEnvironment::systemEnvironment();
+}
+
+void CommandRunner::captureProcessEnvironment() {
+    const QMutexLocker lock(&capturedEnvironmentMutex);
+    if (!capturedEnvironment)
+        capturedEnvironment = QProcessEnvironment::systemEnvironment();
+}
+
 CommandRunner::CommandRunner(Command command, AtQuit atQuit, ChildProcesses& children)
     : command_(std::move(command))
     , atQuit_(atQuit)
@@ -71,7 +87,9 @@ CommandRunner::CommandRunner(Command command, AtQuit atQuit, ChildProcesses& chi
 bool CommandRunner::startChild(QProcess& process) {
     process.setProgram(command_.program);
     process.setArguments(command_.arguments);
-    process.setProcessEnvironment(command_.environment);
+    // A command without an environment would otherwise inherit the live process environment.
+    process.setProcessEnvironment(command_.environment.isEmpty() ? processEnvironment()
+                                                                 : command_.environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
 #ifdef Q_OS_LINUX

@@ -85,6 +85,15 @@ public:
     // started when none runs yet.
     void terminate();
 
+    // The environment every child starts from. The application takes a copy of the process
+    // environment once at start-up (`captureProcessEnvironment`), before the embedded interpreter
+    // sets its own variables: a Python action's writes to os.environ change the process
+    // environment, and must never reach the children that windows start. Before the copy is
+    // taken, the process environment as it is now.
+    static QProcessEnvironment processEnvironment();
+    // Takes the copy; only the first call counts.
+    static void captureProcessEnvironment();
+
     // "Unexpected error: " with the description and a full stop: the error text of a run that could
     // not start.
     static QString unexpectedError(const QString& description);

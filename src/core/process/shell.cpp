@@ -43,7 +43,7 @@ std::shared_ptr<Shell> Shell::create() {
 }
 
 Shell::Shell()
-    : environment(QProcessEnvironment::systemEnvironment()) {
+    : environment(CommandRunner::processEnvironment()) {
     environment.insert(QStringLiteral("PATH"), fixedPath());
 }
 

@@ -1,0 +1,75 @@
+#include "python/pythonenvironment.h"
+
+#include "pythonbuildinfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <atomic>
+#include <cstdio>
+#include <pybind11/embed.h>
+
+namespace py = pybind11;
+
+namespace {
+std::atomic<bool> running{false};
+} // namespace
+
+QString pythonRuntimeFolder(const QString& appRoot) {
+    return QDir(appRoot).filePath(QString::fromUtf8(PythonBuildInfo::runtimeFolder));
+}
+
+std::optional<QString> setUpPythonEnvironment(const QString& appRoot) {
+    const QDir home(pythonRuntimeFolder(appRoot));
+    const auto missing = [](const QString& what, const QString& path) {
+        return QStringLiteral("Marrowvane cannot start: its Python runtime is missing (%1 %2).")
+            .arg(what, path);
+    };
+    if (!QFileInfo(home.path()).isDir())
+        return missing(QStringLiteral("folder"), home.path());
+    const QString library = home.filePath(QString::fromUtf8(PythonBuildInfo::library));
+    if (!QFileInfo(library).isFile())
+        return missing(QStringLiteral("library"), library);
+    QStringList searchPath;
+    for (const char* folder : PythonBuildInfo::searchPath) {
+        const QString path = home.filePath(QString::fromUtf8(folder));
+        if (!QFileInfo(path).isDir())
+            return missing(QStringLiteral("module folder"), path);
+        searchPath.append(path);
+    }
+    qputenv("PYTHON_LIBRARY", QFile::encodeName(library));
+    qputenv("PYTHONHOME", QFile::encodeName(home.path()));
+    qputenv("PYTHONPATH", QFile::encodeName(searchPath.join(QLatin1Char(':'))));
+    return std::nullopt;
+}
+
+void printPythonInfo() {
+    const auto describe = [] {
+        std::printf("Python interpreter: %s\n", qgetenv("PYTHON_LIBRARY").constData());
+        const py::module_ sys = py::module_::import("sys");
+        std::printf("Python Version: %s\n", std::string(py::str(sys.attr("version"))).c_str());
+        std::printf("Python Path: %s\n", std::string(py::str(sys.attr("path"))).c_str());
+        std::fflush(stdout);
+    };
+    if (running.exchange(true)) {
+        const PyGILState_STATE state = PyGILState_Ensure();
+        describe();
+        PyGILState_Release(state);
+        return;
+    }
+    // The application keeps its own signal handling; and no program folder goes in front of the
+    // search path, where it would shadow an action's "main".
+    py::initialize_interpreter(false, 0, nullptr, false);
+    PyRun_SimpleString("import sys; sys.argv = ['']");
+    // Modules are read from their sources every time: a compiled copy written within the same
+    // second as an edit would hide the edit from the next run.
+    PyRun_SimpleString("import sys; sys.dont_write_bytecode = True");
+    describe();
+    // The workers take the lock from here on; this thread never takes it back, and the
+    // interpreter is never finalised (a worker may still hold Python objects at exit).
+    PyEval_SaveThread();
+}
+
+bool isPythonRunning() {
+    return running.load();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The embedded interpreter's start-up. Main thread, once, before any window.
+
+// Where the runtime lies in the app folder (the folder holding bin/ and share/).
+QString pythonRuntimeFolder(const QString& appRoot);
+
+// Sets PYTHON_LIBRARY, PYTHONHOME and PYTHONPATH (overwriting) from the runtime in the app folder,
+// after checking that the library and every folder exist. The text that says what is missing
+// when one does not; nothing is set then.
+std::optional<QString> setUpPythonEnvironment(const QString& appRoot);
+
+// Starts the interpreter (once; later calls only describe it) and writes the interpreter line,
+// "Python Version: " and "Python Path: " on standard output. The interpreter then lives as long as
+// the process; the calling thread gives up the interpreter's lock, so that the
+// "customActionQueue" workers can take it.
+void printPythonInfo();
+
+// Whether printPythonInfo has started the interpreter.
+bool isPythonRunning();
