@@ -1,4 +1,5 @@
 #include "app/appdelegate.h"
+#include "platform/openurl.h"
 
 #include "buildinfo.h"
 #include "core/actions/customactionitem.h"
@@ -27,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -48,7 +48,7 @@ constexpr int kQuitGraceMsecs = 200;
 
 void openPage(const QString& address) {
     if (!address.isEmpty())
-        QDesktopServices::openUrl(QUrl(address));
+        openUrl(QUrl(address));
 }
 } // namespace
 

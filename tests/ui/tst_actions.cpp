@@ -27,7 +27,6 @@
 #include "ui/window/sidebarcontroller.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,7 +113,6 @@ private:
     MainWindowGroup* group_ = nullptr;
     MainWindowController* page_ = nullptr;
     QTemporaryDir outputs_;
-    QList<QUrl> openedUrls_;
 
     PrimaryContentController* host() const {
         return page_->kubeSplitViewController()->primaryContentController();
@@ -269,9 +267,6 @@ private:
         return nullptr;
     }
 
-public Q_SLOTS:
-    void openFolder(const QUrl& url) { openedUrls_.append(url); }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(outputs_.isValid());
@@ -286,9 +281,17 @@ private Q_SLOTS:
         page_ = openClusterWindow(*delegate_, cluster_.kubeconfig(), &group_);
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
-        QDesktopServices::setUrlHandler("file", this, "openFolder");
+        // The desktop's opener is a stand-in first on PATH that writes the address it was given.
+        QVERIFY(QDir().mkpath(outputs_.filePath("bin")));
+        QFile opener(outputs_.filePath("bin/xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n")
+                         .arg(outputs_.filePath("opened.txt"))
+                         .toUtf8());
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+        qputenv("PATH", (outputs_.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
     void cleanup() { closeMenus(); }
 
     void firstStartShowsTheStarterKit() {
@@ -347,9 +350,10 @@ private Q_SLOTS:
     }
 
     void showInFinderOpensTheFolder() {
-        openedUrls_.clear();
+        const QString opened = outputs_.filePath("opened.txt");
+        QFile::remove(opened);
         chooseAction({"Show in Finder"});
-        QTRY_COMPARE(openedUrls_, QList<QUrl>{QUrl::fromLocalFile(actionsFolderPath())});
+        QTRY_COMPARE(readAll(opened), QUrl::fromLocalFile(actionsFolderPath()).toString() + "\n");
         QCOMPARE(itemTitled(actionMenu(), "Show in Finder")->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
     }

@@ -1,11 +1,11 @@
 #include "ui/console/consoleviewcontroller.h"
+#include "platform/openurl.h"
 
 #include "core/kubectl/kubectl.h"
 #include "ui/console/consolestyles.h"
 #include "ui/style/palette.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,7 +37,7 @@ ConsoleViewController::ConsoleViewController(QWidget* parent)
     consoleTextView_->setPalette(palette);
     consoleTextView_->document()->setDefaultFont(consoleFont());
     connect(consoleTextView_, &QTextBrowser::anchorClicked, this,
-            [](const QUrl& url) { QDesktopServices::openUrl(QUrl::fromUserInput(url.toString())); });
+            [](const QUrl& url) { openUrl(QUrl::fromUserInput(url.toString())); });
 
     commandEntryTextField_->setObjectName(QStringLiteral("commandEntryTextField"));
     QFont fieldFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);

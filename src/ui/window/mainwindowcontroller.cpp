@@ -1,4 +1,5 @@
 #include "ui/window/mainwindowcontroller.h"
+#include "platform/openurl.h"
 
 #include "core/actions/actiondispatch.h"
 #include "core/actions/actionsfolder.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -290,7 +290,7 @@ void MainWindowController::loadActions() {
 
 void MainWindowController::showActionsFolder() {
     if (const std::optional<QString> folder = ActionsFolder::actionsDirectory(false))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+        openUrl(QUrl::fromLocalFile(*folder));
 }
 
 QStringList MainWindowController::customToolbarIdentifiers() const {
