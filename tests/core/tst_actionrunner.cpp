@@ -91,17 +91,6 @@ private:
                                         folder + QStringLiteral("/config.json"));
     }
 
-    static bool drainRuns() {
-        for (int round = 0; round < 2; ++round) {
-            QCoreApplication::processEvents();
-            if (!DispatchQueue::customActionQueue().waitForDone(30000))
-                return false;
-            if (!drainQueues())
-                return false;
-        }
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -119,7 +108,7 @@ private Q_SLOTS:
         setMainConsoleResolver([this] { return console_; });
     }
     void cleanup() {
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         setMainConsoleResolver({});
         setTerminalEnvironment(std::nullopt);
         delete console_;
@@ -184,7 +173,7 @@ private Q_SLOTS:
         StdoutCapture capture;
         action->perform({{"NAMESPACE", "default"}});
         QTRY_COMPARE(alerts_.size(), 1);
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QCOMPARE(capture.text(), QString());
         QVERIFY(console_->entries().isEmpty());
         QVERIFY(running.isEmpty());
@@ -206,7 +195,7 @@ private Q_SLOTS:
         QVERIFY2(error->description.contains(action->scriptURL()), qPrintable(error->description));
         // Every block of the run has been handled by now, the recording too: an empty list shows
         // the finish.
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QVERIFY(console_->scriptsRunning.isEmpty());
         QVERIFY(!console_->isScriptRunning());
     }
@@ -264,7 +253,7 @@ private Q_SLOTS:
         shown.replace(Script::singleQuoted("API_TOKEN=t'o\"k\\e$n"),
                       QStringLiteral("'API_TOKEN=\u2022\u2022\u2022'"));
         QCOMPARE(console_->entries().first().command, shown);
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QVERIFY(console_->scriptsRunning.isEmpty());
         QVERIFY(!console_->isScriptRunning());
 
@@ -353,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(error);
         for (const QString& name : named)
             QVERIFY2(error->description.contains(name), qPrintable(error->description));
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QVERIFY(console_->scriptsRunning.isEmpty());
         QVERIFY(!console_->isScriptRunning());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/received")));

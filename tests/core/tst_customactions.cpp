@@ -85,17 +85,6 @@ private:
         return QString::fromUtf8(file.readAll());
     }
 
-    static bool drainRuns() {
-        for (int round = 0; round < 2; ++round) {
-            QCoreApplication::processEvents();
-            if (!DispatchQueue::customActionQueue().waitForDone(30000))
-                return false;
-            if (!drainQueues())
-                return false;
-        }
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -113,7 +102,7 @@ private Q_SLOTS:
     void cleanup() {
         setPythonScriptFactory({});
         setMainConsoleResolver({});
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
     }
 
     void decode_data() {
@@ -304,7 +293,7 @@ private Q_SLOTS:
         const auto error = ready.first().at(1).value<std::optional<ConsoleError>>();
         QVERIFY(error);
         QVERIFY2(error->description.contains(QStringLiteral("Python")), qPrintable(error->description));
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QCOMPARE(ranMarks(action), QString());
         QCOMPARE(console.entries().size(), 1);
         QVERIFY(console.scriptsRunning.isEmpty());
@@ -423,13 +412,13 @@ private Q_SLOTS:
             QCOMPARE(alerts_.first().message, QStringLiteral("Confirm Action"));
             QCOMPARE(alerts_.first().informativeText, *question);
             QCOMPARE(alerts_.first().buttons, (QStringList{"OK", "Cancel"}));
-            QVERIFY(drainRuns());
+            QVERIFY(drainActionRuns());
             QCOMPARE(ranMarks(action), QString());
             alerts_.first().completion(confirm);
         } else {
             QVERIFY(alerts_.isEmpty());
         }
-        QVERIFY(drainRuns());
+        QVERIFY(drainActionRuns());
         QCOMPARE(ranMarks(action), confirm ? QStringLiteral("ran\n") : QString());
         QCOMPARE(asked.entries().size(), confirm ? 1 : 0);
         QVERIFY(later.entries().isEmpty());

@@ -10,6 +10,7 @@
 #include "python/pythonscript.h"
 #include "python/pythonturns.h"
 #include "support/fakecluster.h"
+#include "support/fakenotificationservice.h"
 #include "support/testpaths.h"
 #include "support/widgetlookup.h"
 
@@ -69,29 +70,6 @@ class Base:
 struct Entry {
     QString command;
     QString error;
-};
-
-// A stand-in notification service on the test's own session bus, recording what it was sent.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QStringList summaries;
-    QStringList bodies;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        Q_UNUSED(appName)
-        Q_UNUSED(replacesId)
-        Q_UNUSED(icon)
-        Q_UNUSED(actions)
-        Q_UNUSED(hints)
-        Q_UNUSED(timeout)
-        summaries << summary;
-        bodies << body;
-        return uint(summaries.size());
-    }
 };
 
 // The stand-in service registered on a connection of its own, as a separate program's would, for

@@ -18,3 +18,14 @@ inline bool drainQueues(int msecs = 30000) {
     QCoreApplication::processEvents();
     return true;
 }
+
+// The same for custom action runs: every run queued on "customActionQueue" has ended, and so has
+// what it started, twice over (a run's end queues the next step on the main queue).
+inline bool drainActionRuns(int msecs = 30000) {
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::processEvents();
+        if (!DispatchQueue::customActionQueue().waitForDone(msecs) || !drainQueues(msecs))
+            return false;
+    }
+    return true;
+}
