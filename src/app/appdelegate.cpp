@@ -68,7 +68,7 @@ AppDelegate::AppDelegate(QObject* parent)
     EditFile::setShowPreferencesHandler([] { PreferencesWindowController::showPreferences(); });
     // The custom actions' confirmations and missing-variable messages: sheets on the main window.
     setMainWindowAlertPresenter([](const QString& message, const QString& informativeText,
-                                   const QStringList& buttons, std::function<void(bool)> completion) {
+                                   const QStringList& buttons, const std::function<void(bool)>& completion) {
         const QString first = buttons.value(0, QStringLiteral("OK"));
         const std::optional<QString> second =
             buttons.size() > 1 ? std::optional<QString>(buttons.at(1)) : std::nullopt;
