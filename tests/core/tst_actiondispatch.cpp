@@ -93,7 +93,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(Names, rows);
         QFETCH(bool, enabled);
-        const auto anyRow = [&rows](const ActionDispatch::NamePattern& matcher) {
+        const auto anyRow = [&rows](const Glob& matcher) {
             return std::any_of(rows.begin(), rows.end(),
                                [&](const QString& name) { return matcher.matches(name); });
         };
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QFETCH(int, chosen);
         QFETCH(Names, arranged);
         QFETCH(bool, enabled);
-        const auto anyShown = [&arranged](const ActionDispatch::NamePattern& matcher) {
+        const auto anyShown = [&arranged](const Glob& matcher) {
             return std::any_of(arranged.begin(), arranged.end(),
                                [&](const QString& name) { return matcher.matches(name); });
         };

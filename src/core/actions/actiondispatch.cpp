@@ -1,15 +1,9 @@
 #include "core/actions/actiondispatch.h"
 
-#include "core/util/textutilities.h"
-
-ActionDispatch::NamePattern::NamePattern(const QString& pattern) {
+Glob ActionDispatch::namePattern(const QString& pattern) {
     Glob glob(pattern, QString());
     glob.compilePattern();
-    expression_.setPattern(glob.patternRegex);
-}
-
-bool ActionDispatch::NamePattern::matches(const QString& name) const {
-    return expression_.isValid() && expression_.match(name).hasMatch();
+    return glob;
 }
 
 std::optional<QString> ActionDispatch::chosenName(const std::optional<QString>& pattern,
@@ -17,7 +11,7 @@ std::optional<QString> ActionDispatch::chosenName(const std::optional<QString>& 
                                                   const QStringList& arrangedNames) {
     if (!pattern)
         return selectedNames.isEmpty() ? std::nullopt : std::optional<QString>(selectedNames.first());
-    const NamePattern matcher(*pattern);
+    const Glob matcher = namePattern(*pattern);
     for (const QStringList* names : {&selectedNames, &arrangedNames})
         for (const QString& name : *names)
             if (matcher.matches(name))
@@ -37,24 +31,24 @@ QString ActionDispatch::resourceVariable(const QString& scope) {
 }
 
 bool ActionDispatch::validateTableAction(const CustomActionConfig& config, bool hasTable, int selectedCount,
-                                         const std::function<bool(const NamePattern&)>& anyRowMatches) {
+                                         const std::function<bool(const Glob&)>& anyRowMatches) {
     if (!hasTable)
         return false;
     if (!config.use_name_matching_pattern)
         return selectedCount > 0;
-    return anyRowMatches && anyRowMatches(NamePattern(*config.use_name_matching_pattern));
+    return anyRowMatches && anyRowMatches(namePattern(*config.use_name_matching_pattern));
 }
 
-bool ActionDispatch::validatePodTableAction(
-    const CustomActionConfig& config, int selectedCount, int chosenCount,
-    const std::function<bool(const NamePattern&)>& anyArrangedMatches) {
+bool ActionDispatch::validatePodTableAction(const CustomActionConfig& config, int selectedCount,
+                                            int chosenCount,
+                                            const std::function<bool(const Glob&)>& anyArrangedMatches) {
     if (config.scope == containerScope)
         return chosenCount > 0;
     if (config.scope != podScope)
         return false;
     if (!config.use_name_matching_pattern)
         return selectedCount > 0;
-    return anyArrangedMatches && anyArrangedMatches(NamePattern(*config.use_name_matching_pattern));
+    return anyArrangedMatches && anyArrangedMatches(namePattern(*config.use_name_matching_pattern));
 }
 
 QString ActionDispatch::runLastTitle(const CustomActionItem* lastAction) {

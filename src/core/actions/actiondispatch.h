@@ -2,8 +2,8 @@
 
 #include "core/actions/customactionconfig.h"
 #include "core/actions/customactionitem.h"
+#include "core/util/textutilities.h"
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,15 +16,8 @@ inline const QString namespaceScope = QStringLiteral("namespace");
 inline const QString podScope = QStringLiteral("pod");
 inline const QString containerScope = QStringLiteral("container");
 
-// An action's name pattern as a whole-name, case-sensitive expression (made once, matched often).
-class NamePattern {
-public:
-    explicit NamePattern(const QString& pattern);
-    bool matches(const QString& name) const;
-
-private:
-    QRegularExpression expression_;
-};
+// An action's name pattern, compiled: a whole-name, case-sensitive match.
+Glob namePattern(const QString& pattern);
 
 // The name an action of a table's scope works on. Without a pattern: the first selected row's
 // (selected names in displayed order), none without a selection. With one: the first of the
@@ -42,12 +35,12 @@ QString resourceVariable(const QString& scope);
 // a table; without a pattern when a row is selected; with one when any row of the table, shown or
 // not, matches it.
 bool validateTableAction(const CustomActionConfig& config, bool hasTable, int selectedCount,
-                         const std::function<bool(const NamePattern&)>& anyRowMatches);
+                         const std::function<bool(const Glob&)>& anyRowMatches);
 // Whether the pod table enables an action: a container action when a container is chosen; a pod
 // action with a pattern when a shown pod matches it, without one when a pod is selected; no
 // other scope.
 bool validatePodTableAction(const CustomActionConfig& config, int selectedCount, int chosenCount,
-                            const std::function<bool(const NamePattern&)>& anyArrangedMatches);
+                            const std::function<bool(const Glob&)>& anyArrangedMatches);
 
 // The run-last item's title: "Run " and the quoted title of the last action, else "Run Last Action".
 QString runLastTitle(const CustomActionItem* lastAction);

@@ -6,7 +6,6 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
 #include <QUrl>
 #include <cstdio>
 
@@ -14,14 +13,13 @@ namespace {
 QMutex pythonFactoryMutex;
 PythonScriptFactory pythonFactory;
 
-// The user's custom variables usually hold tokens: the console names them without their values.
-QString maskedAssignment(const QString& name) {
-    return name + QStringLiteral("=\u2022\u2022\u2022");
-}
-
-QSet<QString> customVariableNames(const CustomActionItem& action) {
-    const QStringList names = action.config().environment_variables.value_or(QStringList());
-    return QSet<QString>(names.cbegin(), names.cend());
+// The environment as the console shows it: the user's custom variables usually hold tokens, so
+// they are named without their values.
+ActionEnvironment shownEnvironment(const CustomActionItem& action, ActionEnvironment environment) {
+    for (const QString& name : action.config().environment_variables.value_or(QStringList()))
+        if (environment.contains(name))
+            environment.insert(name, QStringLiteral("\u2022\u2022\u2022"));
+    return environment;
 }
 
 void printLine(const QString& line) {
@@ -94,40 +92,31 @@ void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
     Script::execute(action, *completed, windowConsole);
     printLine(QStringLiteral("Run bash ") + QUrl::fromLocalFile(scriptURL()).toString());
 
-    const QSet<QString> masked = customVariableNames(*action);
+    const ActionEnvironment shown = shownEnvironment(*action, *completed);
     if (action->config().open_in_terminal.value_or(false)) {
-        QStringList command{QStringLiteral("env")};
-        QStringList shown{QStringLiteral("env")};
-        for (auto it = completed->cbegin(); it != completed->cend(); ++it) {
-            command.append(singleQuoted(it.key() + QLatin1Char('=') + it.value()));
-            shown.append(masked.contains(it.key()) ? singleQuoted(maskedAssignment(it.key()))
-                                                   : command.last());
-        }
-        command.append(singleQuoted(scriptURL()));
-        shown.append(command.last());
-
+        const QString path = singleQuoted(scriptURL());
+        const QStringList command =
+            QStringList{QStringLiteral("env")} + quotedEnvironmentAssignments(*completed) + QStringList{path};
         const TerminalRunResult result = runInTerminal(command.join(QLatin1Char(' ')), terminalEnvironment());
         if (!result.launched.isEmpty())
             printLine(QStringLiteral("Running: ") + result.launched);
         std::optional<ConsoleError> error;
         if (result.error)
             error = makeConsoleError(*result.error);
-        postConsoleError(shown.join(QLatin1Char(' ')), error, windowConsole);
+        const QStringList echoed =
+            QStringList{QStringLiteral("env")} + quotedEnvironmentAssignments(shown) + QStringList{path};
+        postConsoleError(echoed.join(QLatin1Char(' ')), error, windowConsole);
         finishOnMainQueue(windowConsole, action);
         return;
     }
 
-    QStringList arguments{QStringLiteral("env")};
-    QStringList shown{QStringLiteral("env")};
-    for (auto it = completed->cbegin(); it != completed->cend(); ++it) {
-        arguments.append(it.key() + QLatin1Char('=') + it.value());
-        shown.append(masked.contains(it.key()) ? maskedAssignment(it.key()) : arguments.last());
-    }
-    arguments.append(scriptURL());
-    shown.append(scriptURL());
+    const QStringList arguments =
+        QStringList{QStringLiteral("env")} + environmentAssignments(*completed) + QStringList{scriptURL()};
+    const QStringList echoed =
+        QStringList{QStringLiteral("env")} + environmentAssignments(shown) + QStringList{scriptURL()};
 
     std::shared_ptr<Shell> shell = Shell::create();
-    shell->echoCommand = shown.join(QLatin1Char(' '));
+    shell->echoCommand = echoed.join(QLatin1Char(' '));
     // The user's own program: it runs as long as it runs, like a command typed into the console.
     shell->timeLimit.reset();
     shell->runAsync(arguments, true, windowConsole,

@@ -10,8 +10,9 @@ void Glob::compilePattern() {
 }
 
 bool Glob::matches(const QString& name) const {
-    const QRegularExpression expression(patternRegex);
-    return expression.isValid() && expression.match(name).hasMatch();
+    if (expression_.pattern() != patternRegex)
+        expression_.setPattern(patternRegex);
+    return expression_.isValid() && expression_.match(name).hasMatch();
 }
 
 const QString& linkDetectionPattern() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
 
@@ -18,7 +19,12 @@ public:
 
     void compilePattern();
     // A whole-name, case-sensitive match; a pattern that is not a valid expression matches nothing.
+    // The expression is made once per `patternRegex` and kept, since one pattern is matched
+    // against every row of a table (one thread at a time).
     bool matches(const QString& name) const;
+
+private:
+    mutable QRegularExpression expression_;
 };
 
 // One link found in a text: a range in UTF-16 code units and the link's value (the matched text).

@@ -143,7 +143,7 @@ bool PodController::validateUserInterfaceItem(const UserInterfaceItem& item) con
     if (item.actionItem && !builtInToolbarItem)
         return ActionDispatch::validatePodTableAction(
             item.actionItem->config(), int(selectedRows().size()), containerButtons_.chosenCount(),
-            [this](const ActionDispatch::NamePattern& pattern) {
+            [this](const Glob& pattern) {
                 const QStringList names = arrangedNames();
                 return std::any_of(names.begin(), names.end(),
                                    [&pattern](const QString& name) { return pattern.matches(name); });

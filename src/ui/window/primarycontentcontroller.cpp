@@ -103,7 +103,7 @@ bool PrimaryContentController::validateUserInterfaceItem(const UserInterfaceItem
         SharedContentViewController* table = contentController(scope);
         return ActionDispatch::validateTableAction(
             action->config(), table != nullptr, table ? int(table->selectedRows().size()) : 0,
-            [table](const ActionDispatch::NamePattern& pattern) {
+            [table](const Glob& pattern) {
                 return table->anyRowMatches(
                     [&pattern](const QString& name) { return pattern.matches(name); });
             });
