@@ -1,5 +1,4 @@
 #include "app/appdelegate.h"
-#include "platform/openurl.h"
 
 #include "buildinfo.h"
 #include "core/actions/customactionitem.h"
@@ -12,6 +11,7 @@
 #include "platform/alerts.h"
 #include "platform/applications.h"
 #include "platform/editfile.h"
+#include "platform/openurl.h"
 #include "platform/persistentcontainer.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"

@@ -1,7 +1,7 @@
 #include "ui/console/consoleviewcontroller.h"
-#include "platform/openurl.h"
 
 #include "core/kubectl/kubectl.h"
+#include "platform/openurl.h"
 #include "ui/console/consolestyles.h"
 #include "ui/style/palette.h"
 

@@ -1,5 +1,4 @@
 #include "ui/window/mainwindowcontroller.h"
-#include "platform/openurl.h"
 
 #include "core/actions/actiondispatch.h"
 #include "core/actions/actionsfolder.h"
@@ -9,6 +8,7 @@
 #include "core/settings/windowstate.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
+#include "platform/openurl.h"
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/actions/custommenuitem.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
