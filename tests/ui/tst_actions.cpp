@@ -57,19 +57,31 @@ QString actionsFolderPath() {
            QStringLiteral("/Marrowvane/Actions");
 }
 
+// A menu item's or button's text as it is drawn: "&&" shows as "&", a single "&" marks the next
+// character as the keyboard mnemonic and is not shown.
+QString shown(const QString& text) {
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        drawn.append(text.at(i));
+    }
+    return drawn;
+}
+
 // The titles of a menu's items as a user reads them: submenus as "[title]", separators as "-".
 QStringList titles(const QMenu* menu) {
     QStringList list;
     for (const QAction* item : menu->actions())
         list.append(item->isSeparator() ? QStringLiteral("-")
-                    : item->menu()      ? QLatin1Char('[') + item->text() + QLatin1Char(']')
-                                        : item->text());
+                    : item->menu()      ? QLatin1Char('[') + shown(item->text()) + QLatin1Char(']')
+                                        : shown(item->text()));
     return list;
 }
 
 QAction* itemTitled(const QMenu* menu, const QString& title) {
     for (QAction* item : menu->actions())
-        if (item->text() == title)
+        if (shown(item->text()) == title)
             return item;
     return nullptr;
 }
@@ -809,6 +821,44 @@ private Q_SLOTS:
         });
         QCOMPARE(page_->toolbarItemIdentifiers(), QStringList());
         QCOMPARE(ToolbarConfiguration::chosenIdentifiers(), std::optional<QStringList>(QStringList()));
+    }
+
+    // A folder named with "&" (in an action and in a submenu) keeps it in the menu, the run-last item
+    // and its toolbar button.
+    void titlesWithAmpersandsShowAsTheyAre() {
+        const QString folder = actionsFolderPath() + "/Probes/Tools & More";
+        QVERIFY(QDir().mkpath(folder + "/Inner")); // a submenu, even without actions
+        writeProbe("Run & Go", R"({"scope": "namespace"})");
+        page_->windowDidBecomeMain();
+        chooseAction({"Reload Actions"});
+        QTRY_VERIFY(page_->customToolbarItems.contains("Run & Go"));
+        openActionsMenu();
+        QMenu* probes = itemTitled(actionMenu(), "Probes")->menu();
+        QVERIFY2(titles(probes).contains("Run & Go"), qPrintable(titles(probes).join(", ")));
+        QVERIFY2(titles(probes).contains("[Tools & More]"), qPrintable(titles(probes).join(", ")));
+        closeMenus();
+
+        QFile::remove(probeOutput("Run & Go"));
+        chooseAction({"Probes", "Run & Go"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probeOutput("Run & Go")), 20000);
+        QCOMPARE(shown(page_->runLastActionMenuItem->text()), QStringLiteral("Run \"Run & Go\""));
+
+        customizeToolbar([&](CustomizeToolbarDialog* dialog) {
+            clickItem(dialog->availableList(), "Run & Go");
+            clickButton(dialog, "Add");
+            clickButton(dialog, "OK");
+        });
+        QToolButton* button = toolbarButton(page_, "Run & Go");
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        QCOMPARE(shown(button->text()), QStringLiteral("Run & Go"));
+        customizeToolbar([&](CustomizeToolbarDialog* dialog) {
+            clickItem(dialog->toolbarList(), "Run & Go");
+            clickButton(dialog, "Remove");
+            clickButton(dialog, "OK");
+        });
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir(actionsFolderPath() + "/Probes/Run & Go").removeRecursively());
     }
 };
 

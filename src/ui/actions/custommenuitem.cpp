@@ -18,8 +18,14 @@ std::optional<QImage> readImage(const std::optional<QString>& file) {
 }
 } // namespace
 
+QString menuItemText(const QString& title) {
+    QString text = title;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
 CustomMenuItem::CustomMenuItem(const QString& title, QObject* parent)
-    : QAction(title, parent) {}
+    : QAction(menuItemText(title), parent) {}
 
 CustomToolbarItem::CustomToolbarItem(const QString& itemIdentifier, QObject* parent)
     : QAction(parent)

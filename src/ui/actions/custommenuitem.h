@@ -6,7 +6,12 @@
 #include <QIcon>
 #include <memory>
 
-// An Actions menu item: it carries the action it runs (none after construction).
+// The text of a menu item, submenu or toolbar action that shows `title` as it is: a single & would
+// otherwise mark the next letter as a keyboard mnemonic and not be shown.
+QString menuItemText(const QString& title);
+
+// An Actions menu item: it carries the action it runs (none after construction). Shows `title` as
+// it is.
 class CustomMenuItem final : public QAction {
     Q_OBJECT
 public:

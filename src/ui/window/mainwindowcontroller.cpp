@@ -48,7 +48,7 @@ constexpr Qt::KeyboardModifiers commandControl = Qt::ControlModifier | Qt::AltMo
 void addActionEntries(QMenu* top, QMenu* menu, const ActionMenuEntries& entries) {
     for (const ActionMenuEntry& entry : entries) {
         if (entry.type == ActionMenuEntry::Type::Submenu) {
-            auto* submenu = new QMenu(entry.title, top);
+            auto* submenu = new QMenu(menuItemText(entry.title), top);
             QObject::connect(submenu, &QMenu::aboutToShow, submenu,
                              &MainWindowController::validateActionMenu);
             menu->addMenu(submenu);
@@ -79,7 +79,7 @@ void validateMenuItems(QMenu* menu, PrimaryContentController* host) {
         const std::shared_ptr<CustomActionItem> action = customActionItem(item);
         if (action) {
             item->setEnabled(host && host->validateUserInterfaceItem(UserInterfaceItem::customActionItem(
-                                         UserInterfaceItem::Kind::MenuItem, item->text(), action)));
+                                         UserInterfaceItem::Kind::MenuItem, action->title(), action)));
         } else if (item->objectName() == QLatin1String("runLastActionMenuItem")) {
             item->setEnabled(host && host->validateUserInterfaceItem(
                                          UserInterfaceItem::menuItem(TableActions::runLastAction)));
@@ -255,7 +255,7 @@ void MainWindowController::loadActions() {
         menu->clear();
         for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
             submenu->deleteLater();
-        runLastActionMenuItem = menu->addAction(ActionDispatch::runLastTitle(lastAction.get()));
+        runLastActionMenuItem = menu->addAction(menuItemText(ActionDispatch::runLastTitle(lastAction.get())));
         runLastActionMenuItem->setObjectName(QStringLiteral("runLastActionMenuItem"));
         runLastActionMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe));
         QObject::connect(runLastActionMenuItem, &QAction::triggered, menu, [] {
@@ -308,7 +308,7 @@ CustomToolbarItem* MainWindowController::makeToolbarItem(const QString& identifi
         return nullptr;
     const std::shared_ptr<CustomActionItem>& action = *found;
     auto* item = new CustomToolbarItem(identifier, this);
-    item->setText(action->title());
+    item->setText(menuItemText(action->title()));
     item->setToolTip(action->title());
     item->setIcon(toolbarImage(*action));
     item->actionItem = action;

@@ -134,7 +134,7 @@ void PrimaryContentController::runCustomAction(const std::shared_ptr<CustomActio
     if (MainWindowController* main = MainWindowController::mainWindowController()) {
         main->lastAction = item;
         if (main->runLastActionMenuItem)
-            main->runLastActionMenuItem->setText(ActionDispatch::runLastTitle(item.get()));
+            main->runLastActionMenuItem->setText(menuItemText(ActionDispatch::runLastTitle(item.get())));
         MainWindowController::validateActionMenu();
     }
     const QString& scope = item->config().scope;
