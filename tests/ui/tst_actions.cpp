@@ -606,6 +606,46 @@ private Q_SLOTS:
         page_->windowDidBecomeMain();
     }
 
+    // A window without a kubeconfig of its own lists through the KUBECONFIG the application started
+    // with, and so do its actions: the Starter Kit's request reaches that cluster.
+    void inheritedKubeconfigReachesTheActions() {
+        qputenv("KUBECONFIG", cluster_.kubeconfig().toLocal8Bit());
+        const auto restore = qScopeGuard([] { qputenv("KUBECONFIG", QByteArray()); });
+        MainWindowController* tab = page_->addTab(std::nullopt, std::nullopt);
+        const auto closeTab = qScopeGuard([this, tab] {
+            closeMenus();
+            drainActions();
+            group_->closeTab(group_->tabs()->indexOf(tab));
+            page_->windowDidBecomeMain();
+        });
+        QVERIFY(tab->kubeConfigPath.isEmpty());
+        tab->windowDidBecomeMain();
+        QTRY_COMPARE_WITH_TIMEOUT(tab->kubeSplitViewController()->currentNamespace, QStringLiteral("default"),
+                                  20000);
+        const auto warningListings = [this] {
+            QFile log(cluster_.requestLogPath());
+            qsizetype found = 0;
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : log.readAll().split('\n')) {
+                    const QJsonObject request = QJsonDocument::fromJson(line).object();
+                    if (request.value("path").toString() == "/api/v1/namespaces/default/events" &&
+                        request.value("query").toString().contains("Warning"))
+                        ++found;
+                }
+            return found;
+        };
+        const qsizetype before = warningListings();
+        chooseAction({"Starter Kit", "Namespace Warnings"});
+        QTRY_VERIFY_WITH_TIMEOUT(warningListings() > before, 30000);
+        const auto tabConsole = [tab] {
+            QStringList responses;
+            for (const ConsoleEntry& entry : tab->windowConsoleController()->console()->entries())
+                responses << entry.response;
+            return responses.join('\n');
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tabConsole().contains("FailedScheduling"), 30000);
+    }
+
     void actionImages() {
         QTemporaryDir folder;
         QImage large(64, 48, QImage::Format_ARGB32);

@@ -1,5 +1,7 @@
 #include "core/actions/actiondispatch.h"
 
+#include "core/process/commandrunner.h"
+
 Glob ActionDispatch::namePattern(const QString& pattern) {
     Glob glob(pattern, QString());
     glob.compilePattern();
@@ -21,7 +23,12 @@ std::optional<QString> ActionDispatch::chosenName(const std::optional<QString>& 
 
 ActionEnvironment ActionDispatch::windowEnvironment(const QString& kubeConfigPath, const QString& context,
                                                     const QString& nameSpace) {
-    return {{QStringLiteral("KUBECONFIG"), kubeConfigPath},
+    // The window's own kubectl runs with the start-up environment and the window's file on top of
+    // it, so without a file of its own it reads the inherited KUBECONFIG.
+    const QString inUse = kubeConfigPath.isEmpty()
+                              ? CommandRunner::processEnvironment().value(QStringLiteral("KUBECONFIG"))
+                              : kubeConfigPath;
+    return {{QStringLiteral("KUBECONFIG"), inUse},
             {QStringLiteral("CONTEXT"), context},
             {QStringLiteral("NAMESPACE"), nameSpace}};
 }

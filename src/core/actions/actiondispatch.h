@@ -25,7 +25,9 @@ Glob namePattern(const QString& pattern);
 std::optional<QString> chosenName(const std::optional<QString>& pattern, const QStringList& selectedNames,
                                   const QStringList& arrangedNames);
 
-// KUBECONFIG (present, empty for kubectl's default), CONTEXT and NAMESPACE of the window.
+// KUBECONFIG, CONTEXT and NAMESPACE of the window. KUBECONFIG is the kubeconfig the window's kubectl
+// reads: its own file, else the KUBECONFIG the application started with; present and empty only
+// when kubectl reads its default.
 ActionEnvironment windowEnvironment(const QString& kubeConfigPath, const QString& context,
                                     const QString& nameSpace);
 // The variable of a table's scope: the scope word in capitals ("replicasets" gives REPLICASETS).
