@@ -4,12 +4,21 @@
 
 #include "support/envvartexts.h"
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <sys/stat.h>
 
 #include <QTest>
 
 namespace {
 const QString key = QStringLiteral("customEnvVars");
+
+// The permission bits of a file or folder; -1 when it does not exist.
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
 
 QStringList rowTexts(const CustomEnvVarsModel& model) {
     return envVarTexts(model.customEnvvars());
@@ -216,6 +225,34 @@ private Q_SLOTS:
         const QVariant stored = SettingsFixture::read(key);
         QCOMPARE(stored.typeId(), QMetaType::QVariantMap);
         QCOMPARE(stored.toMap(), mapOf(rows));
+    }
+
+    // The values are often tokens: the settings file and its folder are the user's alone, whatever
+    // they were before.
+    void settingsFileIsTheUsersAlone_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("an existing file and folder open to others") << true;
+        QTest::newRow("neither there yet") << false;
+    }
+    void settingsFileIsTheUsersAlone() {
+        QFETCH(bool, existing);
+        const QString file = SettingsFixture::fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        if (existing) {
+            SettingsFixture::write("preferredTerminal", "Terminal");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
+            QCOMPARE(modeOf(file), 0644);
+            QCOMPARE(modeOf(folder), 0755);
+        }
+        Preferences::setCustomEnvVars({{"API_TOKEN", "s3cr3t"}});
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(Preferences::customEnvVars().value_or(QMap<QString, QString>()).value("API_TOKEN"),
+                 QStringLiteral("s3cr3t"));
+        if (existing)
+            QCOMPARE(Preferences::preferredTerminal(), std::optional<QString>("Terminal"));
     }
 
     void storedDictionaryReadsBackAsText() {

@@ -1,11 +1,38 @@
 #include "core/settings/preferences.h"
 
+#include "core/util/pathutilities.h"
+
+#include <QFileInfo>
 #include <QSettings>
+#include <mutex>
+
+namespace {
+QSettings applicationSettings() {
+    return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane"));
+}
+
+// The settings hold the custom variables' values, often tokens: the file and its folder are the
+// user's alone. Existing ones are tightened too; a file a write has just made is 0600 before
+// anyone else could reach it, since its folder already is 0700.
+void restrictToOwner(const QString& fileName) {
+    createOwnerOnlyDirectory(QFileInfo(fileName).absolutePath());
+    if (QFileInfo::exists(fileName))
+        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void sync(QSettings& settings) {
+    restrictToOwner(settings.fileName());
+    settings.sync();
+    restrictToOwner(settings.fileName());
+}
+} // namespace
 
 // The application's own settings, named explicitly so that every reader finds the same file
 // whether or not the application object has been given its names yet.
 QSettings Preferences::settings() {
-    return QSettings(QStringLiteral("Marrowvane"), QStringLiteral("Marrowvane"));
+    static std::once_flag tightened;
+    std::call_once(tightened, [] { restrictToOwner(applicationSettings().fileName()); });
+    return applicationSettings();
 }
 
 std::optional<QString> Preferences::text(const QString& key) {
@@ -29,13 +56,13 @@ QVariant Preferences::value(const QString& key) {
 void Preferences::setValue(const QString& key, const QVariant& value) {
     QSettings stored = settings();
     stored.setValue(key, value);
-    stored.sync();
+    sync(stored);
 }
 
 void Preferences::remove(const QString& key) {
     QSettings stored = settings();
     stored.remove(key);
-    stored.sync();
+    sync(stored);
 }
 
 std::optional<QMap<QString, QString>> Preferences::textDictionary(const QVariant& value) {
