@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +96,11 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+        // A desktop session's private runtime folder.
+        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+        QVERIFY(
+            QDir().mkdir(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         QVERIFY(SettingsFixture::isPrivateToTheSuite());
         setKubectlExecutablePath(QStringLiteral("/opt/app/libexec/kubectl"));
         setMainWindowAlertPresenter([this](const QString& message, const QString& informativeText,
@@ -235,13 +242,24 @@ private Q_SLOTS:
             QVERIFY2(received.contains(it.key() + '=' + it.value()), qPrintable(it.key()));
         QVERIFY(!QFile::exists(pwned));
 
-        // One argument after "bash -c": the command, quoted word by word.
+        // One argument after "bash -c": a shell on a file of the user's alone, which held the command,
+        // quoted word by word, and removed itself before running it. No value is on any command line.
         QStringList quoted{"env"};
         quoted += Script::quotedEnvironmentAssignments(expected);
         quoted.append(Script::singleQuoted(action->scriptURL()));
         const QString command = quoted.join(' ');
-        QCOMPARE(nulSeparated(readAll(bin + QStringLiteral("/args"))),
-                 (QStringList{"-e", "bash", "-c", command}));
+        const QStringList arguments = nulSeparated(readAll(bin + QStringLiteral("/args")));
+        QCOMPARE(arguments.mid(0, 3), (QStringList{"-e", "bash", "-c"}));
+        QCOMPARE(arguments.size(), 4);
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        const QString prefix = "sh '" + runtime + "/marrowvane-terminal-";
+        QVERIFY2(arguments.at(3).startsWith(prefix) && arguments.at(3).endsWith('\''),
+                 qPrintable(arguments.at(3)));
+        const QString handOverFile = arguments.at(3).mid(4).chopped(1);
+        QVERIFY(!QFile::exists(handOverFile));
+        for (const QString& value :
+             {given.value("NAMESPACE"), given.value("KUBECONFIG"), QString("t'o\"k\\e$n")})
+            QVERIFY2(!arguments.join(' ').contains(value), qPrintable(value));
         // Detached: not the application's child, so it stays when the application quits.
         QCOMPARE_NE(readAll(bin + QStringLiteral("/parent")).trimmed().toLongLong(),
                     QCoreApplication::applicationPid());
@@ -260,9 +278,24 @@ private Q_SLOTS:
         const QStringList lines = capture.text().split('\n');
         QCOMPARE(lines.first(),
                  QStringLiteral("Run bash ") + QUrl::fromLocalFile(action->scriptURL()).toString());
-        QCOMPARE(lines.at(1), QStringLiteral("Running: ") + bin +
-                                  QStringLiteral("/my-terminal -e bash -c '") +
-                                  command.left(command.indexOf('\n')).replace('\'', "'\\''"));
+        QCOMPARE(lines.at(1), QStringLiteral("Running: ") + bin + QStringLiteral("/my-terminal -e bash -c ") +
+                                  Script::singleQuoted(arguments.at(3)));
+    }
+
+    // The file a terminal's command is handed over in: the user's alone, and gone once it has run.
+    void handedOverCommandFile() {
+        const std::variant<HandedOverCommand, QString> made = handOverCommand("echo 'API_TOKEN=s3cr3t'");
+        const QString* error = std::get_if<QString>(&made);
+        QVERIFY2(!error, qPrintable(error ? *error : QString()));
+        const HandedOverCommand handOver = std::get<HandedOverCommand>(made);
+        QCOMPARE(QFile::permissions(handOver.file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(!handOver.command.contains("s3cr3t"));
+        QProcess shell;
+        shell.start("/bin/bash", {"-c", handOver.command});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("API_TOKEN=s3cr3t\n"));
+        QVERIFY(!QFile::exists(handOver.file));
     }
 
     // Without TERMINAL the first known terminal on PATH is taken, each told the command its own way.

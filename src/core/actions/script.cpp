@@ -4,6 +4,7 @@
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
@@ -97,12 +98,23 @@ void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
         const QString path = singleQuoted(scriptURL());
         const QStringList command =
             QStringList{QStringLiteral("env")} + quotedEnvironmentAssignments(*completed) + QStringList{path};
-        const TerminalRunResult result = runInTerminal(command.join(QLatin1Char(' ')), terminalEnvironment());
-        if (!result.launched.isEmpty())
-            printLine(QStringLiteral("Running: ") + result.launched);
+        // The values stay off every command line, where any user of the machine could read them.
+        const std::variant<HandedOverCommand, QString> handedOver =
+            handOverCommand(command.join(QLatin1Char(' ')));
+        std::optional<QString> failure;
+        if (const auto* handOver = std::get_if<HandedOverCommand>(&handedOver)) {
+            const TerminalRunResult result = runInTerminal(handOver->command, terminalEnvironment());
+            if (!result.launched.isEmpty())
+                printLine(QStringLiteral("Running: ") + result.launched);
+            failure = result.error;
+            if (failure)
+                QFile::remove(handOver->file);
+        } else {
+            failure = std::get<QString>(handedOver);
+        }
         std::optional<ConsoleError> error;
-        if (result.error)
-            error = makeConsoleError(*result.error);
+        if (failure)
+            error = makeConsoleError(*failure);
         const QStringList echoed =
             QStringList{QStringLiteral("env")} + quotedEnvironmentAssignments(shown) + QStringList{path};
         postConsoleError(echoed.join(QLatin1Char(' ')), error, windowConsole);

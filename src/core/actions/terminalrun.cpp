@@ -4,12 +4,14 @@
 #include "core/process/commandrunner.h"
 #include "core/settings/preferences.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 QMutex environmentMutex;
@@ -48,6 +50,29 @@ struct Terminal {
 };
 #endif
 } // namespace
+
+std::variant<HandedOverCommand, QString> handOverCommand(const QString& command) {
+    // Qt makes the fallback folder the user's alone, and refuses one that is not.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QStringLiteral("No private runtime folder is available for the terminal's command.");
+    QTemporaryFile file(folder + QStringLiteral("/marrowvane-terminal-XXXXXX"));
+    file.setAutoRemove(false);
+    // A temporary file is made readable and writable by its owner alone.
+    if (!file.open())
+        return QStringLiteral("The terminal's command could not be written in %1: %2")
+            .arg(QDir::toNativeSeparators(folder), file.errorString());
+    const QString path = file.fileName();
+    // The shell reads a script as it goes: the file is gone before the command's line is read.
+    const QString script = QStringLiteral("rm -f -- %1\nexec %2\n").arg(Script::singleQuoted(path), command);
+    if (file.write(script.toUtf8()) < 0 || !file.flush()) {
+        const QString error = file.errorString();
+        file.remove();
+        return QStringLiteral("The terminal's command could not be written in %1: %2")
+            .arg(QDir::toNativeSeparators(folder), error);
+    }
+    return HandedOverCommand{QStringLiteral("sh ") + Script::singleQuoted(path), path};
+}
 
 QProcessEnvironment terminalEnvironment() {
     QMutexLocker lock(&environmentMutex);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <variant>
 
 // Starting an action's command in a window of the user's terminal application.
 
@@ -21,6 +22,16 @@ struct TerminalRunResult {
 // terminal's environment; it runs `bash -c` with the command as one argument. On macOS the
 // command goes to iTerm or Terminal through osascript.
 TerminalRunResult runInTerminal(const QString& command, const QProcessEnvironment& environment);
+
+// A terminal's command that runs `command` without showing it on any command line: `command` is
+// written into a file readable by the user alone in the runtime folder ($XDG_RUNTIME_DIR, else a
+// private folder of the user's), which the shell reads and removes before anything of it runs.
+struct HandedOverCommand {
+    QString command; // what the terminal is given: the shell run on the file
+    QString file;    // removed by the command; the caller removes it when the terminal never ran
+};
+// The command, or why no file could be written.
+std::variant<HandedOverCommand, QString> handOverCommand(const QString& command);
 
 // The environment terminal runs are looked up in and started with: the application's own,
 // unless set (tests point it at stand-in terminals).
