@@ -1,7 +1,7 @@
 #include "app/appdelegate.h"
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "core/tables/resourcetablemodel.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"

@@ -3,7 +3,7 @@
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/destinationview.h"
 #include "ui/window/podconsolesplitviewcontroller.h"
