@@ -3,6 +3,7 @@
 #include "core/actions/actiondispatch.h"
 #include "core/actions/customactionitem.h"
 #include "core/kinds/kindregistry.h"
+#include "core/kubectl/kubectl.h"
 #include "core/process/dispatchqueue.h"
 #include "ui/tables/containerbuttondelegate.h"
 #include "ui/tables/copyfilechooser.h"
