@@ -2,7 +2,7 @@
 // the tables with the seed's objects and merges later listings in place; the recording stand-in
 // shows the exact argument lists.
 #include "core/console/consolemodel.h"
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/pod.h"
 #include "core/tables/resourcetablecontroller.h"
 #include "support/drainqueues.h"
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, rows);
         state_.namespaceName = namespaceName;
-        ResourceTableController table(*Kinds::byKind(kind), &state_);
+        ResourceTableController table(KindRegistry::descriptor(kind), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
@@ -308,7 +308,7 @@ private Q_SLOTS:
     // containers. The rows still listed are the same objects.
     void secondListingUpdatesInPlace() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(listOnce(table));
@@ -365,7 +365,7 @@ private Q_SLOTS:
 
     void deleteEndToEnd() {
         state_.namespaceName = QStringLiteral("staging");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QVERIFY(listOnce(table));
         QVERIFY(cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"));
         const int entriesBefore = int(console_.entries().size());
@@ -525,7 +525,7 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(*Kinds::byKind(kind), &state);
+        ResourceTableController table(KindRegistry::descriptor(kind), &state);
         QVERIFY(listOnce(table));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 1);
@@ -544,10 +544,11 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = QStringLiteral("dev");
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         const int entriesBefore = int(console_.entries().size());
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
-        table.runDelete({Kinds::pod().make("a"), Kinds::pod().make("b")});
+        table.runDelete(
+            {KindRegistry::descriptor("pod").make("a"), KindRegistry::descriptor("pod").make("b")});
         QVERIFY(merged.wait(kListingTimeout));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 2);
@@ -563,7 +564,7 @@ private Q_SLOTS:
     // second one, and the table fills once it is back.
     void ticksWhileAListingRunsDoNothing() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         const QString path = QStringLiteral("/api/v1/namespaces/default/pods");
         QVERIFY(cluster_.adminPost(
             "/_admin/faults",
@@ -590,7 +591,7 @@ private Q_SLOTS:
         useRecorder(log);
         TestWindowState state;
         state.context = QStringLiteral("c1");
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
         table.loadContent(false);
         table.reloadContent();
@@ -639,7 +640,7 @@ private Q_SLOTS:
             state.front.configPath = cluster_.kubeconfig();
             return fakeClusterAdminRequest(cluster_.port(), "DELETE", "/_admin/faults").has_value();
         };
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QVERIFY(tickOnce(table));
         QVERIFY(!table.tableItems().isEmpty());
         QSignalSpy entries(&console_, &ConsoleModel::entryReady);
@@ -698,7 +699,7 @@ private Q_SLOTS:
         setMainConsoleResolver([&console] { return &console; });
         QSignalSpy rendered(&console, &ConsoleModel::entryReady);
 
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
         table.loadContent(true);
         QTRY_VERIFY_WITH_TIMEOUT(loading.size() == 2, 30000);

@@ -56,7 +56,7 @@ private:
     PrimaryContentController* host() const {
         return page_->kubeSplitViewController()->primaryContentController();
     }
-    PodController* pods() const { return qobject_cast<PodController*>(host()->podItem); }
+    PodController* pods() const { return qobject_cast<PodController*>(host()->page("pod")); }
     QString consoleText() const {
         QStringList lines;
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
@@ -103,13 +103,13 @@ private Q_SLOTS:
     void init() {
         opened_.clear();
         clicked_.clear();
-        host()->setCurrentWidget(host()->podItem);
+        host()->setCurrentWidget(host()->page("pod"));
         pods()->tableView()->viewport()->grab(); // painted, top row first: the cells are made
     }
 
     void cleanup() {
         // Every toggle clicked here is clicked again, the selection cleared.
-        host()->setCurrentWidget(host()->podItem);
+        host()->setCurrentWidget(host()->page("pod"));
         const Toggles again = clicked_;
         for (const auto& [pod, which] : again)
             if (toggleAt(pods(), rowOfPod(pods(), pod), which)->on)
@@ -130,14 +130,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("copyMenu");
         QTest::addColumn<bool>("copyNameMenu");
         QTest::newRow("nothing chosen")
-            << Toggles{} << QStringList{} << "pods" << false << false << false << true << false;
+            << Toggles{} << QStringList{} << "pod" << false << false << false << true << false;
         QTest::newRow("one container")
-            << Toggles{{"debug", 0}} << QStringList{} << "pods" << true << true << false << true << false;
+            << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true << false << true << false;
         QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
-                                        << "pods" << true << false << false << true << false;
+                                        << "pod" << true << false << false << true << false;
         QTest::newRow("a selected pod")
-            << Toggles{} << QStringList{"debug"} << "pods" << true << false << true << true << true;
-        QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "config maps" << false
+            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << true << true;
+        QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "configmap" << false
                                        << false << false << false << true;
     }
     void enabling() {

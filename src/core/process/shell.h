@@ -4,7 +4,6 @@
 #include "core/process/commandrunner.h"
 
 #include <QMutex>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "core/tables/resourcetablecontroller.h"
 
 #include "core/console/consolemodel.h"
+#include "core/kubectl/kubectl.h"
 #include "core/kubectl/objectnames.h"
 #include "core/process/dispatchqueue.h"
 #include "core/tables/listingmerge.h"
