@@ -10,6 +10,7 @@ packages=(
     libqt6svg6
     libyaml-dev
     xvfb xauth dbus dbus-daemon fonts-powerline
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
