@@ -53,7 +53,7 @@ configure_file(resources/desktop/marrowvane.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${MARROWVANE_BUNDLE_ID}.metainfo.xml DESTINATION share/metainfo)
 
 # The Debian package (cpack -G DEB): installed under /usr, stripped, depending on the libraries the
-# binary links (found by dpkg-shlibdeps) and on what it loads or runs: the SVG and SQLite plug-ins,
+# binary links (found by dpkg-shlibdeps) and on what it loads or runs: the SVG plug-ins,
 # kubectl, and python3 for the demo cluster.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE _architecture
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -80,5 +80,5 @@ if(MARROWVANE_HOME_URL)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MARROWVANE_HOME_URL})
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "kubectl | kubernetes-client, libqt6svg6, libqt6sql6-sqlite, python3")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "kubectl | kubernetes-client, libqt6svg6, python3")
 include(CPack)

@@ -112,9 +112,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dependency");
         QTest::newRow("kubectl") << R"(kubectl \| kubernetes-client)";
         QTest::newRow("Qt widgets") << R"(libqt6widgets6 \(>= [^)]+\))";
-        QTest::newRow("Qt SQL") << R"(libqt6sql6 \(>= [^)]+\))";
         QTest::newRow("the SVG plug-ins") << "libqt6svg6";
-        QTest::newRow("the SQLite driver") << "libqt6sql6-sqlite";
         QTest::newRow("libyaml") << R"(libyaml-0-2(?: \([^)]+\))?)";
         QTest::newRow("libpython") << R"(libpython3\.\d+ \(>= [^)]+\))";
         QTest::newRow("the demo's interpreter") << "python3";
