@@ -249,9 +249,11 @@ private Q_SLOTS:
     void whereTheStreamsGo() {
         QFETCH(bool, readAtEnd);
         QFETCH(QString, expected);
-        // The kind, the permission bits and whether the name is gone, of this shell's streams.
+        // The kind, the permission bits and whether the name is gone, of this shell's streams. The
+        // name goes once the child has started, so the child waits a while for that first.
         Command command = shellCommand(QStringLiteral(
-            "for fd in 1 2; do f=/proc/$$/fd/$fd; "
+            "for fd in 1 2; do f=/proc/$$/fd/$fd; i=0; while [ $i -lt 1000 ]; do "
+            "case \"$(readlink $f)\" in *'(deleted)'|pipe:*) break;; esac; sleep 0.01; i=$((i+1)); done; "
             "if [ -p $f ]; then k=pipe; elif [ -f $f ]; then k=file; else k=other; fi; "
             "case \"$(readlink $f)\" in *'(deleted)') n=unnamed;; pipe:*) n=pipe;; *) n=named;; esac; "
             "printf '%s %s %s|' $k $(stat -L -c %a $f) $n; done"));
