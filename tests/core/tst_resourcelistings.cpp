@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,7 +312,17 @@ private Q_SLOTS:
         ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(listOnce(table));
+        {
+            // The first fill changes every row's containers cell: the view hears of them as one range.
+            QSignalSpy cells(&table, &ResourceTableController::containerCellsChanged);
+            QSignalSpy changes(&table.tableModel(), &QAbstractItemModel::dataChanged);
+            QVERIFY(listOnce(table));
+            QTRY_COMPARE(cells.count(), 1);
+            QCOMPARE(cells.first().first().value<QList<int>>(), (QList<int>{0, 1, 2, 3, 4, 5}));
+            QCOMPARE(changes.count(), 1);
+            QCOMPARE(changes.first().at(0).toModelIndex(), table.tableModel().index(0, 4));
+            QCOMPARE(changes.first().at(1).toModelIndex(), table.tableModel().index(5, 4));
+        }
         QHash<QString, KubeTableItem*> before;
         for (const KubeTableItemPtr& item : table.tableItems())
             before.insert(item->name, item.get());
@@ -361,6 +372,30 @@ private Q_SLOTS:
             signalled.append(QStringLiteral("%1:%2-%3").arg(from.row()).arg(from.column()).arg(to.column()));
         }
         QCOMPARE(signalled, (QStringList{"4:0-5", "3:4-4", "5:4-4"}));
+    }
+
+    // A listing started while the table was empty, whose rows come after another merge has filled
+    // the table meanwhile, merges them by name like any other: the row already there stays the same
+    // object, and none is doubled.
+    void listingStartedOnAnEmptyTableMergesIntoRowsMadeMeanwhile() {
+        state_.namespaceName = QStringLiteral("default");
+        ResourceTableController table(Kinds::pod(), &state_);
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.loadContent(false);
+        table.mergeRows(
+            parseListing(Kinds::pod(), "web-7d4b9c8f6-abcde\ttrue\tRunning\t0\t\t2024-03-01T08:00:00Z\tnginx")
+                .rows);
+        QTRY_COMPARE(merged.count(), 1);
+        QCOMPARE(table.tableItems().size(), 1);
+        const KubeTableItemPtr early = table.tableItems().first();
+        QVERIFY(merged.wait(kListingTimeout));
+        QStringList names;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            names.append(item->name);
+        // The other pods of the namespace came after it (what earlier cases left in the cluster).
+        QVERIFY(names.size() > 2);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(table.tableItems().first(), early);
     }
 
     void deleteEndToEnd() {

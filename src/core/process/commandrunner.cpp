@@ -16,9 +16,10 @@
 #endif
 
 namespace {
-// Where a child that outlives the application writes one of its streams. The file is the owner's
-// alone (kubectl prints the edited object) and its name is gone once the child has opened it; this
-// handle reads what the child wrote.
+// Where a child writes one of its streams when they are not pipes (it outlives the application, or
+// its output is read once at its end). The file is the owner's alone (kubectl prints the objects
+// and their secrets) and its name is gone once the child has opened it; this handle reads what the
+// child wrote.
 class StreamFile {
 public:
     StreamFile()
@@ -160,7 +161,7 @@ CommandOutcome CommandRunner::run() {
     QProcess process;
     std::optional<StreamFile> standardOutput;
     std::optional<StreamFile> standardError;
-    if (atQuit_ == AtQuit::LeaveRunning) {
+    if (atQuit_ == AtQuit::LeaveRunning || command_.outputReadAtEnd) {
         standardOutput.emplace();
         standardError.emplace();
         if (!standardOutput->open() || !standardError->open())

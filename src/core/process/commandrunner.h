@@ -27,6 +27,11 @@ struct Command {
     QStringList arguments;
     QProcessEnvironment environment;
     std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
+    // Whether a blocking run's streams go to files of the owner's alone, read once the child has
+    // ended, rather than to pipes read as it writes: kubectl writes a listing a few bytes at a
+    // time, and each piece would wake the waiting thread. Only for runs whose output is wanted
+    // whole and that end by themselves; a stream always reads as it goes.
+    bool outputReadAtEnd = false;
 };
 
 // What a blocking run saw, both streams decoded strictly as UTF-8.

@@ -60,7 +60,7 @@ QString Shell::echoText(const QString& text) {
 }
 
 Command Shell::makeCommand(const QStringList& arguments) const {
-    return {launchPath, arguments, environment, timeLimit};
+    return {launchPath, arguments, environment, timeLimit, outputReadAtEnd};
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {

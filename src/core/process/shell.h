@@ -43,6 +43,10 @@ public:
     // What the echo shows as the command instead of the arguments joined by blanks, for a run
     // whose arguments carry values that must not appear in the console.
     std::optional<QString> echoCommand;
+    // Whether the output is read once the run has ended rather than as it comes, for the runs the
+    // application starts itself whose output it only wants whole (listings, previews, kubeconfig
+    // reads); never for a command the user typed.
+    bool outputReadAtEnd = false;
 
     // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
     // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.
