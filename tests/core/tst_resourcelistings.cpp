@@ -379,12 +379,12 @@ private Q_SLOTS:
     // object, and none is doubled.
     void listingStartedOnAnEmptyTableMergesIntoRowsMadeMeanwhile() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
         table.loadContent(false);
-        table.mergeRows(
-            parseListing(Kinds::pod(), "web-7d4b9c8f6-abcde\ttrue\tRunning\t0\t\t2024-03-01T08:00:00Z\tnginx")
-                .rows);
+        table.mergeRows(parseListing(KindRegistry::descriptor("pod"),
+                                     "web-7d4b9c8f6-abcde\ttrue\tRunning\t0\t\t2024-03-01T08:00:00Z\tnginx")
+                            .rows);
         QTRY_COMPARE(merged.count(), 1);
         QCOMPARE(table.tableItems().size(), 1);
         const KubeTableItemPtr early = table.tableItems().first();
