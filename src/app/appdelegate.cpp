@@ -3,7 +3,6 @@
 #include "buildinfo.h"
 #include "core/actions/customactionitem.h"
 #include "core/actions/script.h"
-#include "core/console/consolemodel.h"
 #include "core/process/childprocesses.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
@@ -15,7 +14,6 @@
 #include "platform/persistentcontainer.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
-#include "ui/console/consoleviewcontroller.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
 #include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
@@ -23,6 +21,7 @@
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
+#include "ui/window/mainwindowresolver.h"
 #include "ui/window/menubaractions.h"
 #include "ui/window/primarycontentcontroller.h"
 
@@ -56,14 +55,7 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {
     sharedDelegate = this;
     // Entries posted without a console go to the main window's; alerts without a view to its window.
-    setMainConsoleResolver([]() -> ConsoleModel* {
-        MainWindowController* main = MainWindowController::mainWindowController();
-        return main && main->windowConsoleController() ? main->windowConsoleController()->console() : nullptr;
-    });
-    setMainWindowResolver([]() -> QWidget* {
-        MainWindowController* main = MainWindowController::mainWindowController();
-        return main ? main->window() : nullptr;
-    });
+    MainWindowResolver::install();
     EditFile::setPreferredEditorCommandProvider([] { return preferredEditorCommand(); });
     EditFile::setShowPreferencesHandler([] { PreferencesWindowController::showPreferences(); });
     // The custom actions' confirmations and missing-variable messages: sheets on the main window.
@@ -82,8 +74,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
-    setMainConsoleResolver({});
-    setMainWindowResolver({});
+    MainWindowResolver::uninstall();
     setMainWindowAlertPresenter({});
     MainWindowController::setApplicationActionMenu(nullptr);
 }

@@ -254,8 +254,10 @@ private Q_SLOTS:
         QCOMPARE(page->namespacesPopupButton()->count(), 3);
         QCOMPARE(page->namespacesPopupButton()->currentText(), chosen);
         QCOMPARE(page->windowTitle(), "prod : " + chosen);
-        QCOMPARE(page->group()->windowTitle(), "prod : " + chosen);
-        QCOMPARE(page->group()->tabs()->tabText(page->group()->tabs()->indexOf(page)), "prod : " + chosen);
+        auto* group = qobject_cast<MainWindowGroup*>(page->window());
+        QVERIFY(group);
+        QCOMPARE(group->windowTitle(), "prod : " + chosen);
+        QCOMPARE(group->tabs()->tabText(group->tabs()->indexOf(page)), "prod : " + chosen);
         QCOMPARE(resets.size(), 1);
         // The choice is remembered and kubectl's namespace in the window's file follows it.
         QCOMPARE(

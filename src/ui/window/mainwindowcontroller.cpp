@@ -13,7 +13,7 @@
 #include "ui/actions/custommenuitem.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
-#include "ui/window/mainwindowgroup.h"
+#include "ui/window/mainwindowresolver.h"
 #include "ui/window/popupbutton.h"
 #include "ui/window/primarycontentcontroller.h"
 
@@ -25,11 +25,6 @@
 #include <QUrl>
 
 namespace {
-QPointer<MainWindowController>& mainPage() {
-    static QPointer<MainWindowController> page;
-    return page;
-}
-
 QPointer<QMenu>& applicationMenu() {
     static QPointer<QMenu> menu;
     return menu;
@@ -59,7 +54,7 @@ void addActionEntries(QMenu* top, QMenu* menu, const ActionMenuEntries& entries)
         item->setIcon(menuImage(*entry.action));
         item->actionItem = entry.action;
         QObject::connect(item, &QAction::triggered, item, [item] {
-            if (MainWindowController* main = MainWindowController::mainWindowController())
+            if (MainWindowController* main = MainWindowResolver::mainWindowController())
                 if (PrimaryContentController* host =
                         main->kubeSplitViewController()->primaryContentController())
                     host->runAction(item);
@@ -68,10 +63,12 @@ void addActionEntries(QMenu* top, QMenu* menu, const ActionMenuEntries& entries)
     }
 }
 
-void validateMenuItems(QMenu* menu, PrimaryContentController* host) {
+// The main window's tab host answers for the actions' items; the run-last item is enabled while
+// the main window has a last action.
+void validateMenuItems(QMenu* menu, PrimaryContentController* host, bool hasLastAction) {
     for (QAction* item : menu->actions()) {
         if (QMenu* submenu = item->menu()) {
-            validateMenuItems(submenu, host);
+            validateMenuItems(submenu, host, hasLastAction);
             continue;
         }
         if (item->isSeparator())
@@ -81,10 +78,21 @@ void validateMenuItems(QMenu* menu, PrimaryContentController* host) {
             item->setEnabled(host && host->validateUserInterfaceItem(UserInterfaceItem::customActionItem(
                                          UserInterfaceItem::Kind::MenuItem, action->title(), action)));
         } else if (item->objectName() == QLatin1String("runLastActionMenuItem")) {
-            item->setEnabled(host && host->validateUserInterfaceItem(
-                                         UserInterfaceItem::menuItem(TableActions::runLastAction)));
+            item->setEnabled(host && hasLastAction);
         }
     }
+}
+
+// Every dispatch, from whichever window, becomes the main window's last action and retitles its
+// run-last item.
+void recordLastAction(const std::shared_ptr<CustomActionItem>& item) {
+    MainWindowController* main = MainWindowResolver::mainWindowController();
+    if (!main)
+        return;
+    main->lastAction = item;
+    if (main->runLastActionMenuItem)
+        main->runLastActionMenuItem->setText(menuItemText(ActionDispatch::runLastTitle(item.get())));
+    MainWindowController::validateActionMenu();
 }
 
 QString defaultKubeConfigPath() {
@@ -180,11 +188,13 @@ MainWindowController::MainWindowController(QWidget* parent)
     });
 
     setCentralWidget(content_);
-    if (PrimaryContentController* host = content_->primaryContentController())
+    if (PrimaryContentController* host = content_->primaryContentController()) {
         connect(host, &PrimaryContentController::validationChanged, this, [this] {
             validateToolbarItems();
             Q_EMIT validationChanged();
         });
+        connect(host, &PrimaryContentController::actionDispatched, this, &recordLastAction);
+    }
     windowDidLoad();
     applyToolbarConfiguration();
 }
@@ -202,17 +212,6 @@ void MainWindowController::validateToolbarItems() {
 }
 
 MainWindowController::~MainWindowController() = default;
-
-MainWindowController* MainWindowController::mainWindowController() {
-    return mainPage().data();
-}
-
-MainWindowGroup* MainWindowController::group() const {
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-        if (auto* group = qobject_cast<MainWindowGroup*>(widget))
-            return group;
-    return nullptr;
-}
 
 void MainWindowController::windowDidLoad() {
     setMinimumSize(600, 310);
@@ -259,15 +258,17 @@ void MainWindowController::loadActions() {
         runLastActionMenuItem->setObjectName(QStringLiteral("runLastActionMenuItem"));
         runLastActionMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe));
         QObject::connect(runLastActionMenuItem, &QAction::triggered, menu, [] {
-            if (MainWindowController* main = mainWindowController())
-                if (PrimaryContentController* host = main->content_->primaryContentController())
-                    host->runLastAction();
+            MainWindowController* main = MainWindowResolver::mainWindowController();
+            if (!main || !main->lastAction)
+                return;
+            if (PrimaryContentController* host = main->content_->primaryContentController())
+                host->runCustomAction(main->lastAction);
         });
         QAction* show = menu->addAction(QStringLiteral("Show in Finder"));
         show->setObjectName(QStringLiteral("showInFinderMenuItem"));
         show->setShortcut(QKeySequence(commandControl | Qt::Key_R));
         QObject::connect(show, &QAction::triggered, menu, [] {
-            if (MainWindowController* main = mainWindowController())
+            if (MainWindowController* main = MainWindowResolver::mainWindowController())
                 main->showInFinder();
         });
         QAction* reload = menu->addAction(QStringLiteral("Reload Actions"));
@@ -277,7 +278,7 @@ void MainWindowController::loadActions() {
         QObject::connect(
             reload, &QAction::triggered, menu,
             [] {
-                if (MainWindowController* main = mainWindowController())
+                if (MainWindowController* main = MainWindowResolver::mainWindowController())
                     main->loadActionsLocal();
             },
             Qt::QueuedConnection);
@@ -370,9 +371,9 @@ void MainWindowController::validateActionMenu() {
     QMenu* menu = applicationActionMenu();
     if (!menu)
         return;
-    MainWindowController* main = mainWindowController();
+    MainWindowController* main = MainWindowResolver::mainWindowController();
     PrimaryContentController* host = main ? main->content_->primaryContentController() : nullptr;
-    validateMenuItems(menu, host);
+    validateMenuItems(menu, host, main && main->lastAction);
 }
 
 void MainWindowController::setTabTitle(const QString& title) {
@@ -390,8 +391,7 @@ MainWindowController* MainWindowController::addTab(const std::optional<QString>&
         controller->kubeConfigPath = defaultKubeConfigPath();
     }
     subwindowControllers.append(controller);
-    if (MainWindowGroup* windowGroup = group())
-        windowGroup->addTabbedWindow(controller, this);
+    Q_EMIT tabOpened(controller);
     return controller;
 }
 
@@ -406,7 +406,7 @@ void MainWindowController::newWindowForTabWithConfig() {
 }
 
 void MainWindowController::windowDidBecomeMain() {
-    mainPage() = this;
+    MainWindowResolver::windowDidBecomeMain(this);
     syncKubectlContext();
     validateActionMenu();
 }

@@ -13,7 +13,6 @@ class CustomToolbarItem;
 class QMenu;
 class QToolBar;
 class KubeSplitViewController;
-class MainWindowGroup;
 class QAction;
 class QComboBox;
 
@@ -24,9 +23,6 @@ class MainWindowController : public QMainWindow {
 public:
     explicit MainWindowController(QWidget* parent = nullptr);
     ~MainWindowController() override;
-
-    // The main window: the window page that became main last and still exists.
-    static MainWindowController* mainWindowController();
 
     QString kubeConfigPath;
     QString configTitle;
@@ -41,7 +37,6 @@ public:
     QAction* viewLogsToolbarItem() const { return viewLogsToolbarItem_; }
     QAction* copyFileToolbarItem() const { return copyFileToolbarItem_; }
     void validateToolbarItems();
-    MainWindowGroup* group() const;
 
     // The application's one Actions menu (the application delegate makes it); every window that
     // loads, and every "Reload Actions", rebuilds it.
@@ -81,7 +76,8 @@ public:
     QString tabTitle() const { return tabTitle_; }
     void setTabTitle(const QString& title);
 
-    // Opens a tab in this window's group: on the given kubeconfig, else on the default one.
+    // Opens a tab in this window's group (`tabOpened`): on the given kubeconfig, else on the
+    // default one.
     MainWindowController* addTab(const std::optional<QString>& kubeConfigPath,
                                  const std::optional<QString>& configTitle);
     void newWindowForTab();
@@ -95,6 +91,8 @@ public:
 
 Q_SIGNALS:
     void tabTitleChanged(const QString& title);
+    // A tab was opened from this window: its group shows it just after this one.
+    void tabOpened(MainWindowController* controller);
     // What the window's items' enabling depends on changed (the menus validate again).
     void validationChanged();
 

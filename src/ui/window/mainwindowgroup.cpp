@@ -70,6 +70,8 @@ void MainWindowGroup::addTabbedWindow(MainWindowController* controller, MainWind
                     tabs_->setTabText(at, title);
             });
     connect(controller, &QWidget::windowTitleChanged, this, &MainWindowGroup::updateTitle);
+    connect(controller, &MainWindowController::tabOpened, this,
+            [this, controller](MainWindowController* opened) { addTabbedWindow(opened, controller); });
     connect(controller, &MainWindowController::validationChanged, this, [this, controller] {
         if (currentController() == controller)
             Q_EMIT validationChanged();

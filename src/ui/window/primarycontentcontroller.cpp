@@ -4,23 +4,21 @@
 #include "core/actions/customactionitem.h"
 #include "core/console/consolemodel.h"
 #include "core/kinds/kindregistry.h"
+#include "core/kubectl/kubectl.h"
+#include "core/kubectl/kubewindowstate.h"
 #include "core/process/dispatchqueue.h"
 #include "ui/actions/custommenuitem.h"
 #include "ui/tables/podcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/tables/tablefactory.h"
 #include "ui/tables/yamlfilechooser.h"
-#include "ui/window/kubesplitviewcontroller.h"
-#include "ui/window/mainwindowcontroller.h"
 
-#include <QAction>
 #include <QPointer>
 #include <cstdio>
 
-PrimaryContentController::PrimaryContentController(KubeSplitViewController* kubeSplitViewController,
-                                                   QWidget* parent)
+PrimaryContentController::PrimaryContentController(const KubeWindowState* windowState, QWidget* parent)
     : QStackedWidget(parent)
-    , kubeSplitViewController_(kubeSplitViewController) {
+    , windowState_(windowState) {
     setObjectName(QStringLiteral("primaryContent"));
     for (const KindEntry& kind : KindRegistry::kinds()) {
         QWidget* page = addTable(kind);
@@ -32,7 +30,7 @@ PrimaryContentController::PrimaryContentController(KubeSplitViewController* kube
 }
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
-    SharedContentViewController* table = TableFactory::makeContentController(kind, windowState(), this);
+    SharedContentViewController* table = TableFactory::makeContentController(kind, windowState_, this);
     connect(table, &SharedContentViewController::validationChanged, this, [this, table] {
         if (currentWidget() == table)
             Q_EMIT validationChanged();
@@ -45,10 +43,6 @@ QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
 QWidget* PrimaryContentController::page(const QString& kind) const {
     const KindEntry* entry = KindRegistry::byKind(kind);
     return entry ? sidebarMap.value(entry->sidebarName()) : nullptr;
-}
-
-const KubeWindowState* PrimaryContentController::windowState() const {
-    return kubeSplitViewController_;
 }
 
 SharedContentViewController* PrimaryContentController::contentController(const QString& scope) const {
@@ -79,10 +73,6 @@ bool PrimaryContentController::validateUserInterfaceItem(const UserInterfaceItem
                     [&pattern](const QString& name) { return pattern.matches(name); });
             });
     }
-    if (item.isMenuItem(TableActions::runLastAction)) {
-        const MainWindowController* main = MainWindowController::mainWindowController();
-        return main && main->lastAction;
-    }
     if (SharedContentViewController* table = selectedTable())
         return table->validateUserInterfaceItem(item);
     return TableActions::enabledWithoutRowActions(item);
@@ -93,24 +83,13 @@ void PrimaryContentController::runAction(const QObject* sender) {
         runCustomAction(item);
 }
 
-void PrimaryContentController::runLastAction() {
-    const MainWindowController* main = MainWindowController::mainWindowController();
-    if (main && main->lastAction)
-        runCustomAction(main->lastAction);
-}
-
 void PrimaryContentController::runCustomAction(const std::shared_ptr<CustomActionItem>& item) {
     if (!item)
         return;
-    if (MainWindowController* main = MainWindowController::mainWindowController()) {
-        main->lastAction = item;
-        if (main->runLastActionMenuItem)
-            main->runLastActionMenuItem->setText(menuItemText(ActionDispatch::runLastTitle(item.get())));
-        MainWindowController::validateActionMenu();
-    }
+    Q_EMIT actionDispatched(item);
     const QString& scope = item->config().scope;
     SharedContentViewController* table = contentController(scope);
-    const KubeWindowState* state = windowState();
+    const KubeWindowState* state = windowState_;
     const QString kubeConfigPath = state ? state->windowKubeConfigPath() : QString();
     const QString context = state ? state->windowContext() : QString();
     const QString nameSpace = state ? state->windowNamespace() : QString();
@@ -181,7 +160,7 @@ QStringList PrimaryContentController::createArguments(const QString& context, co
 }
 
 void PrimaryContentController::createResources(const QStringList& paths) {
-    const KubeWindowState* state = windowState();
+    const KubeWindowState* state = windowState_;
     if (!state)
         return;
     std::printf("Creating\n%s %s\n", qPrintable(state->windowNamespace()),

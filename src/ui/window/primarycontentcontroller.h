@@ -8,25 +8,23 @@
 #include <memory>
 
 class CustomActionItem;
-class KubeSplitViewController;
 class KubeWindowState;
 class SharedContentViewController;
 struct KindEntry;
 
 // A window's resource tables, one page per kind; the sidebar picks the page shown. It resets the
 // tables when the window's namespace changes and creates resources from YAML files. The window's
-// split view controller makes it and is the state it hands to every table it makes.
+// split view controller makes it with the window's state, which it hands to every table it makes
+// and which outlives them all.
 class PrimaryContentController : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit PrimaryContentController(KubeSplitViewController* kubeSplitViewController,
-                                      QWidget* parent = nullptr);
+    explicit PrimaryContentController(const KubeWindowState* windowState, QWidget* parent = nullptr);
 
     QString selectedTabName;
     QMap<QString, QWidget*> sidebarMap;
     QMap<QString, QString> scopeMap;
 
-    KubeSplitViewController* kubeSplitViewController() const { return kubeSplitViewController_; }
     // The page of a kind word of the registry ("pod", "configmap", ...), or null. The pages are
     // in the registry's order; each is its kind's table.
     QWidget* page(const QString& kind) const;
@@ -34,17 +32,16 @@ public:
     SharedContentViewController* contentController(const QString& scope) const;
     SharedContentViewController* selectedTable() const;
     // Whether a menu or toolbar item is enabled: for an item that runs a custom action, whether
-    // the action's scope has something to work on; the run-last item while the main window has a
-    // last action; any other, the shown table's answer (a page without a table answers no item
-    // that a table would).
+    // the action's scope has something to work on; any other, the shown table's answer (a page
+    // without a table answers no item that a table would). The run-last item is the Actions
+    // menu's, which answers it from the main window's last action.
     bool validateUserInterfaceItem(const UserInterfaceItem& item) const;
 
     // An Actions menu item or an action's toolbar item was chosen: runs the action it carries.
     void runAction(const QObject* sender);
-    // Runs the main window's last action again.
-    void runLastAction();
-    // Records the action as the main window's last, picks what it works on by its scope and
-    // hands it the environment; does nothing (silently) when there is nothing to work on.
+    // Tells the window of the action first (`actionDispatched`), then picks what it works on by
+    // its scope and hands it the environment; does nothing (silently) when there is nothing to
+    // work on.
     void runCustomAction(const std::shared_ptr<CustomActionItem>& item);
 
     void resetAllTabs();
@@ -63,10 +60,12 @@ public:
 Q_SIGNALS:
     // The shown table, or what its items' enabling depends on, changed.
     void validationChanged();
+    // An action is about to run here, whether or not it then finds something to work on: the
+    // window records it as the main window's last action.
+    void actionDispatched(const std::shared_ptr<CustomActionItem>& item);
 
 private:
-    const KubeWindowState* windowState() const;
     QWidget* addTable(const KindEntry& kind);
 
-    KubeSplitViewController* kubeSplitViewController_;
+    const KubeWindowState* windowState_;
 };
