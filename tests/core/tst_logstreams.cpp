@@ -1,6 +1,7 @@
 // The log streams of the combined logs window without a display: the follow command each pair
 // runs and its environment, seen through the recording stand-in, and the window's title.
 #include "core/logs/combinedlogstreams.h"
+#include "core/logs/loglinedecoder.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -121,6 +122,72 @@ private Q_SLOTS:
             QCOMPARE(environment.value("KUBECONFIG").toString(), expectedKubeconfig);
             QCOMPARE(environment.value("PATH").toString(), "/bin:/usr/bin/:/usr/local/bin");
         }
+    }
+
+    // A stream's bytes, in the pieces its pipe gave, become whole lines, each decoded on its own:
+    // what is not UTF-8 becomes U+FFFD and costs no other character; a character or a line split
+    // between pieces is whole again.
+    void lineDecoding_data() {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QString>("lines"); // what the pieces give
+        QTest::addColumn<QString>("rest");  // what the stream's end gives
+        const QString bad(QChar(0xFFFD));
+
+        QTest::newRow("lone \\xff line between valid ones")
+            << QByteArrayList{"first\n\xff\nlast\n"} << "first\n" + bad + "\nlast\n"
+            << QString();
+        QByteArray thousand;
+        QString thousandShown;
+        for (int n = 1; n <= 1000; ++n) {
+            const QByteArray line = "line " + QByteArray::number(n) + (n == 500 ? " \xff" : "") + "\n";
+            thousand += line;
+            thousandShown += QString::fromLatin1(line).replace(QChar(0xFF), bad);
+        }
+        QTest::newRow("one bad line in a read of a thousand")
+            << QByteArrayList{thousand} << thousandShown << QString();
+        QTest::newRow("two-byte character split across reads")
+            << QByteArrayList{"caf\xc3", "\xa9\n"} << QStringLiteral("caf\u00e9\n") << QString();
+        QTest::newRow("four-byte character over three reads")
+            << QByteArrayList{"\xf0\x9f", "\x98", "\x80 ok\n"} << QStringLiteral("\U0001F600 ok\n")
+            << QString();
+        QTest::newRow("lines split across reads")
+            << QByteArrayList{"hel", "lo\nwor", "ld\n"} << "hello\nworld\n"
+            << QString();
+        QTest::newRow("NUL kept") << QByteArrayList{QByteArray("a\0b\n", 4)}
+                                  << QString("a") + QChar(0) + "b\n"
+                                  << QString();
+        QTest::newRow("CR LF ends a line, even split between reads")
+            << QByteArrayList{"one\r\ntwo\r", "\n"} << "one\ntwo\n"
+            << QString();
+        QTest::newRow("lone CR kept") << QByteArrayList{"50%\r100%\n"} << "50%\r100%\n" << QString();
+        QTest::newRow("overlong slashes are no slashes")
+            << QByteArrayList{"a\xc0\xaf"
+                              "b\xe0\x80\xaf"
+                              "c\n"}
+            << "a" + bad.repeated(2) + "b" + bad.repeated(3) + "c\n"
+            << QString();
+        QTest::newRow("encoded surrogate") << QByteArrayList{"\xed\xa0\x80!\n"} << bad.repeated(3) + "!\n"
+                                           << QString();
+        QTest::newRow("cut-short character before the line break")
+            << QByteArrayList{"\xe2\x82\nnext\n"} << bad.repeated(2) + "\nnext\n"
+            << QString();
+        QTest::newRow("last line without a break") << QByteArrayList{"a\nb"} << "a\n"
+                                                   << "b\n";
+        QTest::newRow("cut-short character at the end") << QByteArrayList{"ok\n\xe2\x82"} << "ok\n"
+                                                        << bad.repeated(2) + "\n";
+        QTest::newRow("empty lines kept") << QByteArrayList{"\n\n", "\n"} << "\n\n\n" << QString();
+    }
+    void lineDecoding() {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QString, lines);
+        QFETCH(QString, rest);
+        LogLineDecoder decoder;
+        QString decoded;
+        for (const QByteArray& piece : pieces)
+            decoded += decoder.decode(piece);
+        QCOMPARE(decoded, lines);
+        QCOMPARE(decoder.finish(), rest);
+        QCOMPARE(decoder.finish(), QString());
     }
 
     void windowTitle_data() {

@@ -3,6 +3,7 @@
 // an empty list, a second showing, the legend's fade and the bound on the text.
 #include "core/logs/combinedlogstreams.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/processtable.h"
 #include "support/testpaths.h"
 #include "ui/console/consolestyles.h"
@@ -351,6 +352,38 @@ private Q_SLOTS:
         QTRY_VERIFY(qFuzzyCompare(legend->opacity(), 1.0));
         QTest::mouseMove(window, onText);
         QTRY_VERIFY(qFuzzyCompare(legend->opacity(), 0.2));
+    }
+
+    // Lines that are not all UTF-8 in one read of the stream: each line shows, what is not UTF-8
+    // in it as U+FFFD, and no valid line around it is lost.
+    void everyLineOfAReadShows() {
+        const QString pod = QStringLiteral("mixed-bytes");
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(pod, {"app"})));
+        QJsonArray raw;
+        QStringList expected;
+        for (int n = 1; n <= 50; ++n) {
+            QByteArray line = "mixed line " + QByteArray::number(n);
+            QString shown = QString::fromLatin1(line);
+            if (n % 7 == 0) {
+                line += " \xff bad";
+                shown += QStringLiteral(" \uFFFD bad");
+            } else if (n % 7 == 3) {
+                line += " caf\xc3\xa9";
+                shown += QStringLiteral(" caf\u00e9");
+            }
+            raw.append(QString::fromLatin1(line.toBase64()));
+            expected.append(shown);
+        }
+        QVERIFY(cluster_.adminPost("/_admin/logs", QJsonObject{{"namespace", kNamespace},
+                                                               {"pod", pod},
+                                                               {"container", "app"},
+                                                               {"linesBase64", raw}}));
+
+        CombinedLogsViewController* window = open({pod + ":app"});
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(pod + "/app tick 1\n"), kStreamTimeout);
+        QStringList shown = textOf(window).split(QLatin1Char('\n'));
+        shown = shown.mid(0, shown.indexOf(pod + "/app tick 1"));
+        QCOMPARE(shown, expected);
     }
 
     // Above its bound the window drops its oldest lines, whole, says so below the text, and keeps

@@ -1,5 +1,6 @@
 #include "core/logs/combinedlogstreams.h"
 
+#include "core/logs/loglinedecoder.h"
 #include "core/process/dispatchqueue.h"
 
 #include <QLocale>
@@ -84,27 +85,39 @@ void CombinedLogStreams::start(const QList<LogPair>& containers, const QString& 
             shell->environment.insert(QStringLiteral("KUBECONFIG"), kubeConfigPath);
         shells_.push_back(shell);
         const int index = int(i);
+        // Touched only on the stream's thread, by one piece at a time and then by the end.
+        auto lines = std::make_shared<LogLineDecoder>();
         // Called on the stream's thread: the QPointer is only copied there and looked at on the
         // main thread.
-        shell->runStreaming(CombinedLogs::logArguments(kubectl, context, namespaceName, containers.at(i)),
-                            [pending = pending_, self = QPointer<CombinedLogStreams>(this),
-                             index](const QString& output, const std::optional<QString>&) {
-                                // Standard-error pieces come with an empty output: never shown.
-                                if (output.isEmpty())
-                                    return;
-                                bool first = false;
-                                {
-                                    QMutexLocker lock(&pending->mutex);
-                                    first = pending->chunks.isEmpty();
-                                    pending->chunks.append({output, index});
-                                }
-                                // Only the first chunk into an empty list schedules the delivery,
-                                // which takes all that came in until it runs.
-                                if (first)
-                                    dispatchMainAfter(kDeliveryMsecs,
-                                                      [pending, self] { deliver(pending, self); });
-                            });
+        const auto handOn = [pending = pending_, self = QPointer<CombinedLogStreams>(this),
+                             index](const QString& text) {
+            if (!text.isEmpty())
+                post(pending, self, {text, index});
+        };
+        shell->runStreaming(
+            CombinedLogs::logArguments(kubectl, context, namespaceName, containers.at(i)),
+            [lines, handOn](const QByteArray& output, const QByteArray&) {
+                // Standard-error pieces come with an empty output: never shown.
+                if (!output.isEmpty())
+                    handOn(lines->decode(output));
+            },
+            // A last line that never got its line break is still a line.
+            [lines, handOn] { handOn(lines->finish()); });
     }
+}
+
+void CombinedLogStreams::post(const std::shared_ptr<Pending>& pending,
+                              const QPointer<CombinedLogStreams>& self, LogChunk chunk) {
+    bool first = false;
+    {
+        QMutexLocker lock(&pending->mutex);
+        first = pending->chunks.isEmpty();
+        pending->chunks.append(std::move(chunk));
+    }
+    // Only the first chunk into an empty list schedules the delivery, which takes all that came
+    // in until it runs.
+    if (first)
+        dispatchMainAfter(kDeliveryMsecs, [pending, self] { deliver(pending, self); });
 }
 
 void CombinedLogStreams::deliver(const std::shared_ptr<Pending>& pending,

@@ -19,7 +19,7 @@ struct LogPair {
     bool operator==(const LogPair&) const = default;
 };
 
-// A piece of one stream's standard output, as the pipe delivered it; `index` is the pair's.
+// Whole lines of one stream's standard output, each decoded on its own; `index` is the pair's.
 struct LogChunk {
     QString text;
     int index = 0;
@@ -46,8 +46,9 @@ constexpr int kTrimBatchLines = 1000;
 QString trimmedNote();
 } // namespace CombinedLogs
 
-// The log streams of one window: one Shell per pair, each following its pair's log. Chunks of
-// standard output reach the main thread in `chunksReceived`; standard error is never passed on.
+// The log streams of one window: one Shell per pair, each following its pair's log. Standard
+// output reaches the main thread in `chunksReceived`, in whole lines; standard error is never
+// passed on.
 // A busy stream delivers thousands of small chunks a second: they are gathered as they come and
 // handed over together, within a few hundredths of a second, all that arrived meanwhile at once.
 class CombinedLogStreams final : public QObject {
@@ -73,6 +74,9 @@ Q_SIGNALS:
 
 private:
     struct Pending;
+    // On a stream's thread: adds the chunk to what is pending, and has it delivered.
+    static void post(const std::shared_ptr<Pending>& pending, const QPointer<CombinedLogStreams>& self,
+                     LogChunk chunk);
     // On the main thread: hands over what is pending, unless this object is gone.
     static void deliver(const std::shared_ptr<Pending>& pending, const QPointer<CombinedLogStreams>& self);
 
