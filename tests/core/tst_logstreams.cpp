@@ -190,6 +190,59 @@ private Q_SLOTS:
         QCOMPARE(decoder.finish(), QString());
     }
 
+    // A line longer than the bound shows its first characters and how many more it had; of a
+    // line without end only that much is ever held, whatever the pieces it comes in.
+    void longLinesAreCut_data() {
+        QTest::addColumn<QByteArray>("character"); // the line is this, repeated
+        QTest::addColumn<qsizetype>("length");     // that many times
+        QTest::addColumn<qsizetype>("pieceSize");  // the pipe's pieces; 0: all at once
+        QTest::addColumn<QByteArray>("lineEnd");   // empty: the stream ends inside the line
+        QTest::addColumn<QString>("mark");         // after the shown part
+        const qsizetype bound = LogLineDecoder::kMaxLineLength;
+        QTest::newRow("at the bound")
+            << QByteArray("x") << bound << qsizetype(0) << QByteArray("\n") << QString();
+        QTest::newRow("one over the bound")
+            << QByteArray("x") << bound + 1 << qsizetype(0) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 1 more character]");
+        QTest::newRow("10 MB in pipe-sized pieces")
+            << QByteArray("x") << qsizetype(10000000) << qsizetype(65536) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QTest::newRow("10 MB in one piece, CR LF")
+            << QByteArray("x") << qsizetype(10000000) << qsizetype(0) << QByteArray("\r\n")
+            << QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QTest::newRow("two-byte characters split between pieces")
+            << QByteArray("\xc3\xa9") << 3 * bound << qsizetype(4095) << QByteArray("\r\n")
+            << QStringLiteral(" \u2026 [line cut: 10,000 more characters]");
+        QTest::newRow("surrogate pairs, the bound between two")
+            << QByteArray("\xf0\x9f\x98\x80") << bound + 10 << qsizetype(4097) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 10 more characters]");
+        QTest::newRow("the stream ends inside a long line")
+            << QByteArray("x") << qsizetype(1000000) << qsizetype(65536) << QByteArray()
+            << QStringLiteral(" \u2026 [line cut: 995,000 more characters]");
+    }
+    void longLinesAreCut() {
+        QFETCH(QByteArray, character);
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, pieceSize);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QString, mark);
+        const QByteArray stream =
+            "before\n" + character.repeated(length) + lineEnd + (lineEnd.isEmpty() ? "" : "after\n");
+        LogLineDecoder decoder;
+        QString decoded;
+        qsizetype mostHeld = 0;
+        for (qsizetype at = 0; at<stream.size(); at += pieceSize> 0 ? pieceSize : stream.size()) {
+            decoded += decoder.decode(QByteArrayView(stream).sliced(at).first(
+                qMin(pieceSize > 0 ? pieceSize : stream.size(), stream.size() - at)));
+            mostHeld = qMax(mostHeld, decoder.heldBytes());
+        }
+        decoded += decoder.finish();
+        const QString shown =
+            QString::fromUtf8(character).repeated(qMin(length, LogLineDecoder::kMaxLineLength));
+        QCOMPARE(decoded, "before\n" + shown + mark + "\n" + (lineEnd.isEmpty() ? "" : "after\n"));
+        QVERIFY2(mostHeld <= LogLineDecoder::kHeldBytes, qPrintable(QString::number(mostHeld)));
+    }
+
     void windowTitle_data() {
         QTest::addColumn<QString>("namespaceName");
         QTest::addColumn<QStringList>("pairs");

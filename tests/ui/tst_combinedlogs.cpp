@@ -2,6 +2,7 @@
 // one window, each pair in its colour with its legend; scrolling, closing (every child ends),
 // an empty list, a second showing, the legend's fade and the bound on the text.
 #include "core/logs/combinedlogstreams.h"
+#include "core/logs/loglinedecoder.h"
 #include "support/fakecluster.h"
 #include "support/fakeclusteradmin.h"
 #include "support/processtable.h"
@@ -27,6 +28,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 constexpr int kStreamTimeout = 20000;
@@ -82,6 +90,66 @@ void wheel(QWidget* viewport, int notches) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
 }
+
+// Asks the main thread, from a thread of its own, to handle one posted event after another, and
+// ends the test run with a message when one is not handled within the bound: a window that has
+// stopped answering holds the main thread, and with it every wait of the test itself. Before it
+// ends the run, the children that would outlive it are ended.
+class AnswerWatch final {
+public:
+    AnswerWatch(std::chrono::seconds bound, QList<QString> childrenSecondArguments)
+        : bound_(bound)
+        , childrenSecondArguments_(std::move(childrenSecondArguments))
+        , thread_([this] { watch(); }) {}
+    ~AnswerWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            const int asked = ++asked_;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, asked] {
+                    {
+                        std::lock_guard answer(mutex_);
+                        answered_ = asked;
+                    }
+                    changed_.notify_all();
+                },
+                Qt::QueuedConnection);
+            if (!changed_.wait_for(lock, bound_, [&] { return stopping_ || answered_ == asked; })) {
+                std::fprintf(stderr, "FAIL: the main thread handled no event for %lld s\n",
+                             static_cast<long long>(bound_.count()));
+                std::fflush(stderr);
+                for (const QString& word : childrenSecondArguments_)
+                    for (qint64 pid : ProcessTable::withSecondArgument(word))
+                        ::kill(pid_t(pid), SIGTERM);
+                std::_Exit(1);
+            }
+            // The next question a little later, so as not to keep the event loop busy.
+            changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping_; });
+        }
+    }
+
+    const std::chrono::seconds bound_;
+    const QList<QString> childrenSecondArguments_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    int asked_ = 0;
+    int answered_ = 0;
+    std::thread thread_;
+};
 
 // The highest "tick N" that this pair's stream has shown.
 int lastTick(const CombinedLogsViewController* window, const LogPair& pair) {
@@ -384,6 +452,33 @@ private Q_SLOTS:
         QStringList shown = textOf(window).split(QLatin1Char('\n'));
         shown = shown.mid(0, shown.indexOf(pod + "/app tick 1"));
         QCOMPARE(shown, expected);
+    }
+
+    // A container that prints a line of 10 MB: the window shows its beginning and how much was
+    // cut, goes on following the log, and answers all the while; it closes when asked.
+    void aLongLineKeepsTheWindowAnswering() {
+        const QString pod = QStringLiteral("long-line");
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(pod, {"app"})));
+        const QString line = QString(10000000, QLatin1Char('x'));
+        QVERIFY(
+            cluster_.adminPost("/_admin/logs", QJsonObject{{"namespace", kNamespace},
+                                                           {"pod", pod},
+                                                           {"container", "app"},
+                                                           {"lines", QJsonArray{"before", line, "after"}}}));
+
+        const AnswerWatch watch(
+            std::chrono::seconds(10),
+            {QStringLiteral("logs"), TestPaths::fakeClusterDir() + QStringLiteral("/fakecluster.py")});
+        QPointer<CombinedLogsViewController> window = open({pod + ":app"});
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(pod + "/app tick 1\n"), kStreamTimeout);
+        const QString cut = QString(LogLineDecoder::kMaxLineLength, QLatin1Char('x')) +
+                            QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QVERIFY(textOf(window).startsWith("before\n" + cut + "\nafter\n" + pod + "/app tick 1\n"));
+        window->logTextView()->viewport()->grab(); // painted as well
+
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
     }
 
     // Above its bound the window drops its oldest lines, whole, says so below the text, and keeps
