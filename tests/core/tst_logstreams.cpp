@@ -56,6 +56,8 @@ private Q_SLOTS:
     void cleanup() {
         qunsetenv("RECORDER_LOG");
         qunsetenv("RECORDER_STDOUT");
+        qunsetenv("RECORDER_STDERR");
+        qunsetenv("RECORDER_EXIT");
         qputenv("KUBECONFIG", "");
     }
 
@@ -114,7 +116,8 @@ private Q_SLOTS:
             QCOMPARE(run->value("program").toString(), TestPaths::recorder());
             QStringList expected{"logs", "-f", "--tail=50", "--context=" + context, "-n" + namespaceName};
             if (pair.container == "--all-containers")
-                expected << pair.container << "--" << pair.target;
+                expected << pair.container << "--max-log-requests=1000"
+                         << "--" << pair.target;
             else
                 expected << "--" << pair.target << pair.container;
             QCOMPARE(words(run->value("argv")), expected);
@@ -122,6 +125,41 @@ private Q_SLOTS:
             QCOMPARE(environment.value("KUBECONFIG").toString(), expectedKubeconfig);
             QCOMPARE(environment.value("PATH").toString(), "/bin:/usr/bin/:/usr/local/bin");
         }
+    }
+
+    // A stream that ends with an error before it printed anything shows kubectl's text, after
+    // the pair's name, on a line of its own.
+    void failureBeforeAnyOutput_data() {
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("kubectl refuses")
+            << "web-1:--all-containers"
+            << QByteArray(
+                   "error: you are attempting to follow 6 log streams, but maximum allowed concurrency is 5, "
+                   "use --max-log-requests to increase the limit\n")
+            << "web-1:--all-containers: error: you are attempting to follow 6 log streams, but maximum "
+               "allowed "
+               "concurrency is 5, use --max-log-requests to increase the limit\n";
+        QTest::newRow("two lines, no line break at the end")
+            << "gone:app" << QByteArray("Error from server (NotFound): pods \"gone\" not found\nsecond")
+            << "gone:app: Error from server (NotFound): pods \"gone\" not found\nsecond\n";
+    }
+    void failureBeforeAnyOutput() {
+        QFETCH(QString, pair);
+        QFETCH(QByteArray, error);
+        QFETCH(QString, shown);
+        qputenv("RECORDER_STDERR", error);
+        qputenv("RECORDER_EXIT", "1");
+        CombinedLogStreams streams;
+        QString received;
+        connect(&streams, &CombinedLogStreams::chunksReceived, this,
+                [&received](const QList<LogChunk>& chunks) {
+                    for (const LogChunk& chunk : chunks)
+                        received += chunk.text;
+                });
+        streams.start(pairsOf({pair}), QString(), "c1", "default");
+        QTRY_COMPARE_WITH_TIMEOUT(received, shown, 20000);
     }
 
     // A stream's bytes, in the pieces its pipe gave, become whole lines, each decoded on its own:

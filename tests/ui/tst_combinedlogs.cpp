@@ -1,6 +1,7 @@
 // The combined logs window end to end: the real kubectl follows the fake cluster's pod logs into
-// one window, each pair in its colour with its legend; scrolling, closing (every child ends),
-// an empty list, a second showing, the legend's fade and the bound on the text.
+// one window, each pair in its colour with its legend; a failed stream's error, scrolling,
+// closing (every child ends), an empty list, a second showing, the legend's fade, bytes that are
+// not UTF-8, a line of 10 MB and the bound on the text.
 #include "core/logs/combinedlogstreams.h"
 #include "core/logs/loglinedecoder.h"
 #include "support/fakecluster.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -179,20 +179,6 @@ private:
         return window;
     }
 
-    // Whether kubectl has asked the fake cluster for this pod (or its log).
-    bool requested(const QString& pod) const {
-        QFile log(cluster_.requestLogPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return false;
-        const QString path = QStringLiteral("/api/v1/namespaces/default/pods/") + pod;
-        for (const QByteArray& line : log.readAll().split('\n')) {
-            const QString requestPath = QJsonDocument::fromJson(line).object().value("path").toString();
-            if (requestPath == path || requestPath.startsWith(path + QLatin1Char('/')))
-                return true;
-        }
-        return false;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -218,49 +204,46 @@ private Q_SLOTS:
     }
 
     // Every chunk shows in its pair's colour on the window's background, in the console's font;
-    // a pair whose container does not exist shows nothing at all while the others stream.
+    // a pair whose container does not exist says so in its colour, once, while the others stream.
     void eachPairInItsColour_data() {
         QTest::addColumn<QStringList>("pairs");
         QTest::addColumn<QStringList>("colours");
-        QTest::addColumn<QString>("missing"); // the container that does not exist, if any
+        QTest::addColumn<QString>("missing"); // the pair whose container does not exist, if any
+        QTest::addColumn<QString>("failure"); // what that pair shows
 
         QTest::newRow("two pods' containers")
             << QStringList{kWeb + ":nginx", kWeb + ":log-shipper", kWeb2 + ":nginx"}
-            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << QString();
+            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << QString() << QString();
         QTest::newRow("the sixth pair takes the first colour again")
             << QStringList{kWeb + ":nginx",        kWeb + ":log-shipper",       kWeb2 + ":nginx",
                            kWeb2 + ":log-shipper", "api-5c6d7e8f9-klmno:proxy", "debug:shell"}
             << QStringList{"solarized-base2",  "solarized-yellow", "solarized-blue",
                            "solarized-orange", "solarized-cyan",   "solarized-base2"}
-            << QString();
+            << QString() << QString();
         QTest::newRow("a container that does not exist")
             << QStringList{kWeb + ":nginx", "debug:no-such-container", kWeb2 + ":nginx"}
-            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << "no-such-container";
+            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"}
+            << "debug:no-such-container"
+            << "debug:no-such-container: error: container no-such-container is not valid for pod debug";
     }
     void eachPairInItsColour() {
         QFETCH(QStringList, pairs);
         QFETCH(QStringList, colours);
         QFETCH(QString, missing);
+        QFETCH(QString, failure);
         const QList<LogPair> all = pairsOf(pairs);
         CombinedLogsViewController* window = open(pairs);
         QVERIFY(window);
 
         for (const LogPair& pair : all)
-            if (pair.container != missing)
+            if (CombinedLogs::legendText(pair) != missing)
                 QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(prefixOf(pair) + "tick 1\n"),
                                          kStreamTimeout);
-        if (!missing.isEmpty()) {
-            // Its kubectl asked for the pod (no other pair names it), wrote its error to standard
-            // error and ended; a tick of another pair that comes after that is behind anything it
-            // could have printed.
-            const qsizetype index = pairs.indexOf("debug:" + missing);
-            QTRY_VERIFY_WITH_TIMEOUT(requested("debug") && !window->shells().at(index)->isStreaming(),
-                                     kStreamTimeout);
-            const int tick = lastTick(window, all.first());
-            QTRY_VERIFY_WITH_TIMEOUT(lastTick(window, all.first()) > tick, kStreamTimeout);
-        }
+        if (!missing.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(failure + "\n"), kStreamTimeout);
 
         const QTextDocument* document = window->logTextView()->document();
+        int failures = 0;
         for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
             if (block.text().isEmpty())
                 continue;
@@ -268,7 +251,11 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < all.size(); ++i)
                 if (block.text().startsWith(prefixOf(all.at(i))))
                     owner = i;
-            QVERIFY2(owner >= 0 && all.at(owner).container != missing, qPrintable(block.text()));
+            if (!failure.isEmpty() && block.text() == failure) {
+                owner = pairs.indexOf(missing);
+                ++failures;
+            }
+            QVERIFY2(owner >= 0, qPrintable(block.text()));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat format = it.fragment().charFormat();
                 QCOMPARE(colourName(format.foreground().color()), colours.at(owner));
@@ -276,6 +263,7 @@ private Q_SLOTS:
                 QCOMPARE(format.font().family(), consoleFont().family());
             }
         }
+        QCOMPARE(failures, failure.isEmpty() ? 0 : 1);
 
         QStringList names;
         for (const LogPair& pair : all)
