@@ -1,6 +1,7 @@
 // The log streams of the combined logs window without a display: the follow command each pair
 // runs and its environment, seen through the recording stand-in, and the window's title.
 #include "core/logs/combinedlogstreams.h"
+#include "support/recorderkubectl.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -44,17 +44,13 @@ class TestLogStreams : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    RecorderKubectl recorder_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        setKubectlExecutablePath(TestPaths::recorder());
-    }
+    void initTestCase() { QVERIFY(recorder_.install()); }
 
     void cleanup() {
-        qunsetenv("RECORDER_LOG");
-        qunsetenv("RECORDER_STDOUT");
+        RecorderKubectl::reset();
         qputenv("KUBECONFIG", "");
     }
 
@@ -87,9 +83,8 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, pairs);
         QFETCH(QString, expectedKubeconfig);
-        const QString log = dir_.filePath(QStringLiteral("%1.jsonl").arg(QTest::currentDataTag()));
-        qputenv("RECORDER_LOG", log.toUtf8()); // the Shells copy the environment when made
-        qputenv("RECORDER_STDOUT", "printed\n");
+        const QString log = recorder_.filePath(QStringLiteral("%1.jsonl").arg(QTest::currentDataTag()));
+        RecorderKubectl::record(log, "printed\n"); // the Shells copy the environment when made
         qputenv("KUBECONFIG", "/from/the/app");
 
         CombinedLogStreams streams;
