@@ -48,7 +48,6 @@ KindEntry pods() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Pods"),
         .sidebarPosition = 0,
-        .pageTitle = QStringLiteral("Pods"),
         .scopeWords = {QStringLiteral("pod"), QStringLiteral("container")},
         .capabilities = KindEntry::Containers | KindEntry::Loggable,
         .listing = {
@@ -142,7 +141,6 @@ KindEntry endpoints() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Endpoints"),
         .sidebarPosition = 4,
-        .pageTitle = QStringLiteral("Endpoints"),
         .scopeWords = {QStringLiteral("endpoint")},
         .listing = {
             QStringLiteral("ep"),
@@ -175,7 +173,6 @@ KindEntry serviceAccounts() {
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Service Accounts"),
         .sidebarPosition = 12,
-        .pageTitle = QStringLiteral("Service accounts"),
         .scopeWords = {QStringLiteral("serviceaccount")},
         .listing = {QStringLiteral("serviceaccounts"),
                     {kGoTemplate,
@@ -203,7 +200,6 @@ KindEntry clusterRoles() {
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Cluster Roles"),
         .sidebarPosition = 9,
-        .pageTitle = QStringLiteral("Cluster roles"),
         .scopeWords = {QStringLiteral("clusterrole")},
         .listing = {
             QStringLiteral("clusterroles"),
@@ -228,7 +224,6 @@ KindEntry configMaps() {
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Config Maps"),
         .sidebarPosition = 10,
-        .pageTitle = QStringLiteral("Config maps"),
         .scopeWords = {QStringLiteral("configmap")},
         .listing = {QStringLiteral("configmaps"),
                     {jsonPath("{range .items[*]}{.metadata.name}\t{.metadata.creationTimestamp}\n")},
@@ -248,7 +243,6 @@ KindEntry replicaSets() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Replica Sets"),
         .sidebarPosition = 6,
-        .pageTitle = QStringLiteral("Replica sets"),
         .scopeWords = {QStringLiteral("replicasets")},
         .listing = {QStringLiteral("rs"),
                     {kGoTemplate, goTemplate("{{range.items}}{{.metadata.name}}\t{{.status.replicas}}\t"
@@ -276,7 +270,6 @@ KindEntry secrets() {
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Secrets"),
         .sidebarPosition = 11,
-        .pageTitle = QStringLiteral("Secrets"),
         .scopeWords = {QStringLiteral("secret")},
         .listing = {
             QStringLiteral("secrets"),
@@ -306,7 +299,6 @@ KindEntry events() {
         .sidebarGroup = kStatus,
         .sidebarTitle = QStringLiteral("Events"),
         .sidebarPosition = 13,
-        .pageTitle = QStringLiteral("Events"),
         .scopeWords = {QStringLiteral("event")},
         .listing = {
             QStringLiteral("events"),
@@ -349,7 +341,6 @@ KindEntry persistentVolumes() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Persistent Volumes"),
         .sidebarPosition = 3,
-        .pageTitle = QStringLiteral("Persistent volumes"),
         .scopeWords = {QStringLiteral("persistentvolume")},
         .listing = {
             QStringLiteral("persistentvolumes"),
@@ -408,7 +399,6 @@ KindEntry daemonSets() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Daemon Sets"),
         .sidebarPosition = 5,
-        .pageTitle = QStringLiteral("Daemon sets"),
         .scopeWords = {QStringLiteral("daemonsets")},
         .listing = {
             QStringLiteral("ds"),
@@ -459,7 +449,6 @@ KindEntry services() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Services"),
         .sidebarPosition = 2,
-        .pageTitle = QStringLiteral("Services"),
         .scopeWords = {QStringLiteral("service")},
         .capabilities = KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("svc/"),
@@ -495,7 +484,6 @@ KindEntry deployments() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Deployments"),
         .sidebarPosition = 1,
-        .pageTitle = QStringLiteral("Deployments"),
         .scopeWords = {QStringLiteral("deployment")},
         .capabilities = KindEntry::Scalable | KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("deploy/"),
@@ -536,7 +524,6 @@ KindEntry cronJobs() {
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Cron Jobs"),
         .sidebarPosition = 7,
-        .pageTitle = QStringLiteral("Cron jobs"),
         .scopeWords = {QStringLiteral("cronjob")},
         .capabilities = KindEntry::Runnable,
         .listing = {
@@ -590,7 +577,6 @@ KindEntry jobs() {
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Jobs"),
         .sidebarPosition = 8,
-        .pageTitle = QStringLiteral("Jobs"),
         .scopeWords = {QStringLiteral("job")},
         .capabilities = KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("job/"),

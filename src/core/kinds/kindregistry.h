@@ -27,7 +27,6 @@ struct KindEntry {
     QString sidebarGroup;   // the header the sidebar shows it under
     QString sidebarTitle;   // its row in the sidebar; lower-cased, its key in the tab host's maps
     int sidebarPosition;    // its place among the sidebar's kinds, from 0
-    QString pageTitle;      // how its page names it
     QStringList scopeWords; // the custom-action scopes that lead to its table, compared exactly
     Capabilities capabilities = {};
     // Of a loggable kind without containers: what its rows' names follow in a logs target
