@@ -71,12 +71,13 @@ private Q_SLOTS:
     void registryHoldsEachKindOnce() {
         QSet<QString> words;
         QSet<QString> scopes;
-        QSet<int> positions;
+        QSet<std::pair<QString, int>> positions;
         for (const KindEntry& entry : KindRegistry::kinds()) {
             QVERIFY2(!words.contains(entry.kind), qPrintable(entry.kind));
             words.insert(entry.kind);
-            QVERIFY2(!positions.contains(entry.sidebarPosition), qPrintable(entry.kind));
-            positions.insert(entry.sidebarPosition);
+            QVERIFY2(!positions.contains({entry.sidebarGroup, entry.sidebarPosition}),
+                     qPrintable(entry.kind));
+            positions.insert({entry.sidebarGroup, entry.sidebarPosition});
             for (const QString& scope : entry.scopeWords) {
                 QVERIFY2(!scopes.contains(scope), qPrintable(scope));
                 scopes.insert(scope);

@@ -31,6 +31,8 @@ const QString kInfrastructure = QStringLiteral("Infrastructure");
 const QString kTasks = QStringLiteral("Tasks");
 const QString kConfiguration = QStringLiteral("Configuration");
 const QString kStatus = QStringLiteral("Status");
+// The sidebar's headers, top to bottom.
+const QStringList kSidebarGroups = {kInfrastructure, kTasks, kConfiguration, kStatus};
 
 QString goTemplate(const char* text) {
     return QStringLiteral("--template=") + QString::fromUtf8(text);
@@ -172,7 +174,7 @@ KindEntry serviceAccounts() {
         .kind = QStringLiteral("serviceaccount"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Service Accounts"),
-        .sidebarPosition = 12,
+        .sidebarPosition = 3,
         .scopeWords = {QStringLiteral("serviceaccount")},
         .listing = {QStringLiteral("serviceaccounts"),
                     {kGoTemplate,
@@ -199,7 +201,7 @@ KindEntry clusterRoles() {
         .kind = QStringLiteral("clusterrole"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Cluster Roles"),
-        .sidebarPosition = 9,
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("clusterrole")},
         .listing = {
             QStringLiteral("clusterroles"),
@@ -223,7 +225,7 @@ KindEntry configMaps() {
         .kind = QStringLiteral("configmap"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Config Maps"),
-        .sidebarPosition = 10,
+        .sidebarPosition = 1,
         .scopeWords = {QStringLiteral("configmap")},
         .listing = {QStringLiteral("configmaps"),
                     {jsonPath("{range .items[*]}{.metadata.name}\t{.metadata.creationTimestamp}\n")},
@@ -269,7 +271,7 @@ KindEntry secrets() {
         .kind = QStringLiteral("secret"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Secrets"),
-        .sidebarPosition = 11,
+        .sidebarPosition = 2,
         .scopeWords = {QStringLiteral("secret")},
         .listing = {
             QStringLiteral("secrets"),
@@ -298,7 +300,7 @@ KindEntry events() {
         .kind = QStringLiteral("event"),
         .sidebarGroup = kStatus,
         .sidebarTitle = QStringLiteral("Events"),
-        .sidebarPosition = 13,
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("event")},
         .listing = {
             QStringLiteral("events"),
@@ -523,7 +525,7 @@ KindEntry cronJobs() {
         .kind = QStringLiteral("cronjob"),
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Cron Jobs"),
-        .sidebarPosition = 7,
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("cronjob")},
         .capabilities = KindEntry::Runnable,
         .listing = {
@@ -576,7 +578,7 @@ KindEntry jobs() {
         .kind = QStringLiteral("job"),
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Jobs"),
-        .sidebarPosition = 8,
+        .sidebarPosition = 1,
         .scopeWords = {QStringLiteral("job")},
         .capabilities = KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("job/"),
@@ -657,7 +659,10 @@ QList<const KindEntry*> KindRegistry::sidebarOrder() {
     QList<const KindEntry*> order;
     for (const KindEntry& entry : kinds())
         order.append(&entry);
-    std::sort(order.begin(), order.end(),
-              [](const KindEntry* a, const KindEntry* b) { return a->sidebarPosition < b->sidebarPosition; });
+    std::sort(order.begin(), order.end(), [](const KindEntry* a, const KindEntry* b) {
+        const qsizetype groupA = kSidebarGroups.indexOf(a->sidebarGroup);
+        const qsizetype groupB = kSidebarGroups.indexOf(b->sidebarGroup);
+        return groupA != groupB ? groupA < groupB : a->sidebarPosition < b->sidebarPosition;
+    });
     return order;
 }
