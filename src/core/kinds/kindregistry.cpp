@@ -626,10 +626,25 @@ KindEntry jobs() {
 // Custom actions name most kinds by their kind word, but replica sets and daemon sets by the
 // plural, and pods also by "container".
 QList<KindEntry> makeKinds() {
+    // One kind a line, in the tab host's order.
+    // clang-format off
     return {
-        pods(),   deployments(), services(), persistentVolumes(), cronJobs(),     configMaps(),  secrets(),
-        events(), endpoints(),   jobs(),     serviceAccounts(),   clusterRoles(), replicaSets(), daemonSets(),
+        pods(),
+        deployments(),
+        services(),
+        persistentVolumes(),
+        cronJobs(),
+        configMaps(),
+        secrets(),
+        events(),
+        endpoints(),
+        jobs(),
+        serviceAccounts(),
+        clusterRoles(),
+        replicaSets(),
+        daemonSets(),
     };
+    // clang-format on
 }
 } // namespace
 
