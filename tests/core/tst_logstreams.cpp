@@ -2,6 +2,7 @@
 // runs and its environment, seen through the recording stand-in, and the window's title.
 #include "core/logs/combinedlogstreams.h"
 #include "core/logs/loglinedecoder.h"
+#include "support/recorderkubectl.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -45,19 +45,13 @@ class TestLogStreams : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    RecorderKubectl recorder_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        setKubectlExecutablePath(TestPaths::recorder());
-    }
+    void initTestCase() { QVERIFY(recorder_.install()); }
 
     void cleanup() {
-        qunsetenv("RECORDER_LOG");
-        qunsetenv("RECORDER_STDOUT");
-        qunsetenv("RECORDER_STDERR");
-        qunsetenv("RECORDER_EXIT");
+        RecorderKubectl::reset();
         qputenv("KUBECONFIG", "");
     }
 
@@ -90,9 +84,8 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, pairs);
         QFETCH(QString, expectedKubeconfig);
-        const QString log = dir_.filePath(QStringLiteral("%1.jsonl").arg(QTest::currentDataTag()));
-        qputenv("RECORDER_LOG", log.toUtf8()); // the Shells copy the environment when made
-        qputenv("RECORDER_STDOUT", "printed\n");
+        const QString log = recorder_.filePath(QStringLiteral("%1.jsonl").arg(QTest::currentDataTag()));
+        RecorderKubectl::record(log, "printed\n"); // the Shells copy the environment when made
         qputenv("KUBECONFIG", "/from/the/app");
 
         CombinedLogStreams streams;

@@ -245,6 +245,38 @@ private Q_SLOTS:
         QVERIFY(drainQueues());
     }
 
+    // The tests' drain follows work that starts more work to its end, however many hops it takes
+    // between the main queue and "shellQueue" or a kubeconfig lane, and only then says so.
+    void drainFollowsChainsToTheirEnd_data() {
+        QTest::addColumn<bool>("throughLane");
+        QTest::newRow("through the shell queue") << false;
+        QTest::newRow("through a kubeconfig lane") << true;
+    }
+    void drainFollowsChainsToTheirEnd() {
+        QFETCH(bool, throughLane);
+        constexpr int kHops = 12;
+        struct Chain {
+            std::atomic<int> hops{0};
+            bool throughLane = false;
+            QString lane;
+            void hop(const std::shared_ptr<Chain>& self) {
+                if (++hops == kHops)
+                    return;
+                auto next = [self] { dispatchMainAsync([self] { self->hop(self); }); };
+                if (throughLane)
+                    KubeCtl::onKubeconfigLane(lane, next);
+                else
+                    DispatchQueue::shellQueue().async(next);
+            }
+        };
+        auto chain = std::make_shared<Chain>();
+        chain->throughLane = throughLane;
+        chain->lane = dir_.filePath(QStringLiteral("drain-kubeconfig"));
+        dispatchMainAsync([chain] { chain->hop(chain); });
+        QVERIFY(drainQueues());
+        QCOMPARE(chain->hops.load(), kHops);
+    }
+
     void streamDeliversChunksAsTheyArrive() {
         auto shell = Shell::create();
         QByteArrayList outputs;

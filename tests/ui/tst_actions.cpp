@@ -12,8 +12,10 @@
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/settingsfixture.h"
+#include "support/standinopener.h"
 #include "support/testpaths.h"
 #include "support/widgetlookup.h"
+#include "support/windowitems.h"
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/actions/custommenuitem.h"
 #include "ui/console/consoleviewcontroller.h"
@@ -272,12 +274,6 @@ private:
             shown.append(list->item(row)->text());
         return shown;
     }
-    QToolButton* toolbarButton(MainWindowController* page, const QString& identifier) {
-        for (QAction* item : page->toolbar()->actions())
-            if (item->objectName() == identifier)
-                return qobject_cast<QToolButton*>(page->toolbar()->widgetForAction(item));
-        return nullptr;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -294,15 +290,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
         // The desktop's opener is a stand-in first on PATH that writes the address it was given.
-        QVERIFY(QDir().mkpath(outputs_.filePath("bin")));
-        QFile opener(outputs_.filePath("bin/xdg-open"));
-        QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n")
-                         .arg(outputs_.filePath("opened.txt"))
-                         .toUtf8());
-        opener.close();
-        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
-        qputenv("PATH", (outputs_.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
+        QVERIFY(installStandInOpener(
+            outputs_.path(),
+            QStringLiteral("printf '%s\\n' \"$1\" >> '%1'\n").arg(outputs_.filePath("opened.txt")).toUtf8()));
     }
     void cleanup() { closeMenus(); }
 

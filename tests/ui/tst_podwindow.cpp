@@ -11,6 +11,7 @@
 #include "support/filedialogdriver.h"
 #include "support/processtable.h"
 #include "support/testpaths.h"
+#include "support/windowitems.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/podcontroller.h"
@@ -70,17 +71,6 @@ private:
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
             lines << entry.command + "\n" + entry.response;
         return lines.join('\n');
-    }
-    QAction* menuItem(const QString& title) const {
-        for (QMenu* menu : group_->menuBar()->findChildren<QMenu*>())
-            for (QAction* action : menu->actions())
-                if (action->text() == title)
-                    return action;
-        return nullptr;
-    }
-    QToolButton* toolbarButton(QAction* item) const {
-        auto* toolbar = page_->findChild<QToolBar*>(QStringLiteral("clusterToolbar"));
-        return toolbar ? qobject_cast<QToolButton*>(toolbar->widgetForAction(item)) : nullptr;
     }
     void clickToggles(const Toggles& toggles) {
         for (const auto& [pod, which] : toggles) {
@@ -164,15 +154,16 @@ private Q_SLOTS:
         QAction* copy = page_->copyFileToolbarItem();
         QCOMPARE(logs->objectName(), "viewLogsToolbarItem");
         QCOMPARE(copy->objectName(), "copyFileToolbarItem");
-        QVERIFY(toolbarButton(logs) && toolbarButton(logs)->isVisible());
-        QVERIFY(toolbarButton(copy) && toolbarButton(copy)->isVisible());
+        QVERIFY(toolbarButton(page_, logs) && toolbarButton(page_, logs)->isVisible());
+        QVERIFY(toolbarButton(page_, copy) && toolbarButton(page_, copy)->isVisible());
         QTEST(logs->isEnabled(), "logsToolbar");
         QTEST(copy->isEnabled(), "copyToolbar");
-        QTEST(toolbarButton(copy)->isEnabled(), "copyToolbar");
-        QVERIFY(menuItem("View Logs") && menuItem("Copy to Container...") && menuItem("Copy Name"));
-        QTEST(menuItem("View Logs")->isEnabled(), "logsMenu");
-        QTEST(menuItem("Copy to Container...")->isEnabled(), "copyMenu");
-        QTEST(menuItem("Copy Name")->isEnabled(), "copyNameMenu");
+        QTEST(toolbarButton(page_, copy)->isEnabled(), "copyToolbar");
+        QVERIFY(menuItem(group_, "View Logs") && menuItem(group_, "Copy to Container...") &&
+                menuItem(group_, "Copy Name"));
+        QTEST(menuItem(group_, "View Logs")->isEnabled(), "logsMenu");
+        QTEST(menuItem(group_, "Copy to Container...")->isEnabled(), "copyMenu");
+        QTEST(menuItem(group_, "Copy Name")->isEnabled(), "copyNameMenu");
     }
 
     // The toolbar's View Logs with two toggles on opens a logs window with the window's
@@ -181,7 +172,7 @@ private Q_SLOTS:
     void viewLogsFromTheToolbar() {
         QVERIFY(ProcessTable::withSecondArgument("logs").isEmpty());
         clickToggles({{"web-7d4b9c8f6-abcde", 1}, {"debug", 0}});
-        QToolButton* button = toolbarButton(page_->viewLogsToolbarItem());
+        QToolButton* button = toolbarButton(page_, page_->viewLogsToolbarItem());
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(opened_.size(), 1);
@@ -263,7 +254,7 @@ private Q_SLOTS:
         writeFile(folder + "/b.txt", "beta");
         writeFile(folder + "/conf/app.yaml", "x: 1\n");
         clickToggles({{"debug", 0}});
-        QToolButton* button = toolbarButton(page_->copyFileToolbarItem());
+        QToolButton* button = toolbarButton(page_, page_->copyFileToolbarItem());
         QVERIFY(button && button->isEnabled());
 
         auto report = driveFileDialog("copyFileDialog", {folder, picks, "destinationPathField", typed, true});
