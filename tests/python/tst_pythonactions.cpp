@@ -8,7 +8,7 @@
 #include "platform/alerts.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
-#include "python/pythonturns.h"
+#include "python/pythonthread.h"
 #include "support/fakecluster.h"
 #include "support/fakenotificationservice.h"
 #include "support/testpaths.h"
@@ -166,7 +166,7 @@ class TestPythonActions : public QObject {
     // gives back its str().
     QString evaluate(const QString& expression) {
         auto result = std::make_shared<std::optional<QString>>();
-        queuePythonTurn([result, expression] {
+        PythonThread::queueTurn([result, expression] {
             try {
                 const py::object value =
                     py::eval(expression.toStdString(), py::module_::import("__main__").attr("__dict__"));
@@ -435,8 +435,9 @@ class Action(Base):
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         };
         QTRY_COMPARE(content(), QString("first start\n"));
-        // Both are recorded as running, the second waiting its turn.
-        QTRY_COMPARE(console_.scriptsRunning.size(), 2);
+        // Only the first is running; the second, waiting its turn, is not shown as running.
+        QTRY_COMPARE(console_.scriptsRunning, QStringList{first->title()});
+        QTRY_COMPARE(console_.scriptRunningText(), "Running: " + first->title());
         QCOMPARE(content(), QString("first start\n"));
         QVERIFY(rewrite(go, "go"));
         QTRY_COMPARE(content(), QString("first start\nfirst end\nsecond start\nsecond end\n"));
