@@ -11,6 +11,28 @@
 
 namespace py = pybind11;
 
+namespace {
+// sys.executable as the runtime's own interpreter (bin/ under sys.exec_prefix, the version's own
+// name first), so that a script's subprocess of it runs this Python; left alone when the
+// runtime has none.
+void pointExecutableAtRuntime() {
+    const py::module_ sys = py::module_::import("sys");
+    const QDir bin(QDir(QString::fromStdString(std::string(py::str(sys.attr("exec_prefix")))))
+                       .filePath(QStringLiteral("bin")));
+    const py::object version = sys.attr("version_info");
+    const QString exact = QStringLiteral("python%1.%2")
+                              .arg(version.attr("major").cast<int>())
+                              .arg(version.attr("minor").cast<int>());
+    for (const QString& name : {exact, QStringLiteral("python3")}) {
+        const QFileInfo program(bin.filePath(name));
+        if (program.isFile() && program.isExecutable()) {
+            sys.attr("executable") = program.filePath().toStdString();
+            return;
+        }
+    }
+}
+} // namespace
+
 QString pythonRuntimeFolder(const QString& appRoot) {
     return QDir(appRoot).filePath(QString::fromUtf8(PythonBuildInfo::runtimeFolder));
 }
@@ -45,6 +67,7 @@ void printPythonInfo() {
         // Modules are read from their sources every time: a compiled copy written within the same
         // second as an edit would hide the edit from the next run.
         PyRun_SimpleString("import sys; sys.dont_write_bytecode = True");
+        pointExecutableAtRuntime();
         std::printf("Python interpreter: %s\n", qgetenv("PYTHON_LIBRARY").constData());
         const py::module_ sys = py::module_::import("sys");
         std::printf("Python Version: %s\n", std::string(py::str(sys.attr("version"))).c_str());
