@@ -5,6 +5,9 @@
 //   quitharness type COMMAND   types COMMAND into the console's field and presses Return
 //   quitharness edit NAME      chooses "Sublime Text" as the editor, selects the pod NAME in the
 //                              pod table and presses Ctrl+E (its launcher is found on PATH)
+//   quitharness reload COUNT   chooses Reload Actions from the Actions menu COUNT times; after the
+//                              window's own load and after each reload it prints "loaded: " and
+//                              the bytes the process holds (its resident set)
 //   quitharness actions TITLE...
 //                              starts the embedded Python as the application does, then chooses
 //                              each top-level action TITLE from the Actions menu with clicks, in
@@ -32,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,6 +87,14 @@ bool chooseAction(MainWindowGroup* group, const QString& title) {
     return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000) || fail("the menu stayed open");
 }
 
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
 void printLine(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
@@ -105,6 +117,26 @@ bool act(MainWindowGroup* group, const QStringList& arguments) {
             return fail("the window got no namespace");
         for (const QString& title : arguments.mid(2))
             if (!chooseAction(group, title))
+                return false;
+        return true;
+    }
+    if (arguments.at(1) == QLatin1String("reload")) {
+        ConsoleModel* console = page->windowConsoleController()->console();
+        int loads = 0;
+        QObject::connect(console, &ConsoleModel::entryReady, console, [&loads](const ConsoleEntry& entry) {
+            if (entry.command == QLatin1String("Actions Loaded"))
+                ++loads;
+        });
+        const auto loaded = [&loads](int count) {
+            if (!QTest::qWaitFor([&loads, count] { return loads >= count; }, 60000))
+                return fail("the actions were not loaded");
+            printLine(QStringLiteral("loaded: %1").arg(residentBytes()));
+            return true;
+        };
+        if (!loaded(0))
+            return false;
+        for (int reload = 1; reload <= arguments.at(2).toInt(); ++reload)
+            if (!chooseAction(group, QStringLiteral("Reload Actions")) || !loaded(reload))
                 return false;
         return true;
     }
