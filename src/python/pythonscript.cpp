@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 #include <cstdio>
 
@@ -22,6 +23,26 @@ QString pythonText(const py::handle& value) {
     } catch (const py::error_already_set& error) {
         return QString::fromUtf8(error.what());
     }
+}
+
+// The row label of a field whose label is None: every "_" a blank, each word capitalised in the
+// user's locale.
+QString capitalizedKeyLabel(const QString& key) {
+    QString text = key;
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QLocale locale;
+    QString result;
+    bool wordStart = true;
+    for (const QChar character : std::as_const(text)) {
+        if (character.isSpace()) {
+            result.append(character);
+            wordStart = true;
+            continue;
+        }
+        result.append(wordStart ? locale.toUpper(QString(character)) : locale.toLower(QString(character)));
+        wordStart = false;
+    }
+    return result;
 }
 
 bool isText(const py::handle& value) {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "core/actions/script.h"
-#include "python/pythonform.h"
+#include "ui/actions/formdialogview.h"
+
+#include <QMap>
 
 #include <QString>
 #include <memory>
 #include <optional>
 #include <pybind11/embed.h>
+
+// The texts of an alert, a form or a notification from the script's `_state` (empty when it is
+// not a map from text to text).
+using DialogState = QMap<QString, QString>;
 
 // Why a call into the script failed: the text that decides what happens (a dialog request or an
 // error), and the text the console shows.
