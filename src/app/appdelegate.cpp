@@ -15,6 +15,7 @@
 #include "platform/persistentcontainer.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
+#include "python/pythonthread.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
 #include "ui/tables/cronjobcontroller.h"
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 AppDelegate* sharedDelegate = nullptr;
@@ -210,6 +212,13 @@ void AppDelegate::applicationWillTerminate() {
     // Their completions find no event loop any more; they only have to be done before the
     // application object goes.
     DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);
+}
+
+void AppDelegate::endUnlessPythonIsIdle(int status) {
+    if (!PythonThread::isStarted() || !PythonThread::close())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {

@@ -50,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 using Variables = QMap<QString, QString>;
@@ -96,6 +97,15 @@ bool drainActions() {
             return false;
     }
     return true;
+}
+
+// The memory the process holds now (its resident set).
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 QString readAll(const QString& path) {
@@ -889,6 +899,51 @@ private Q_SLOTS:
         });
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QDir(actionsFolderPath() + "/Probes/Run & Go").removeRecursively());
+    }
+
+    // Reload Actions lets the previous load go: its menu items and actions (with their
+    // configurations) are freed, and the memory they held is given back, so that a reload of an
+    // action with a large configuration holds what the load before it held.
+    void reloadFreesThePreviousLoad() {
+        const QString folder = actionsFolderPath() + "/Large";
+        QVERIFY(QDir().mkpath(folder));
+        QFile main(folder + "/main.sh");
+        QVERIFY(main.open(QIODevice::WriteOnly));
+        main.write("#!/bin/sh\n");
+        main.close();
+        QFile config(folder + "/config.json");
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"scope": "namespace", "environment_variables": [)");
+        constexpr int kNames = 1000000;
+        for (int i = 0; i < kNames; ++i)
+            config.write((i ? QStringLiteral(",\"V%1\"") : QStringLiteral("\"V%1\""))
+                             .arg(i, 7, 10, QLatin1Char('0'))
+                             .toLatin1());
+        config.write("]}");
+        config.close();
+        const auto cleanUp = qScopeGuard([this, folder] {
+            QDir(folder).removeRecursively();
+            page_->loadActionsLocal();
+        });
+        page_->windowDidBecomeMain();
+        chooseAction({"Reload Actions"});
+        QTRY_VERIFY2(itemTitled(actionMenu(), "Large"), qPrintable(titles(actionMenu()).join(',')));
+        const qint64 afterLoad = residentBytes();
+        QVERIFY(afterLoad > 0);
+        for (int reload = 0; reload < 3; ++reload) {
+            const QPointer<QAction> item = itemTitled(actionMenu(), "Large");
+            QVERIFY(item);
+            const std::weak_ptr<CustomActionItem> action = customActionItem(item);
+            QCOMPARE(action.lock()->config().environment_variables->size(), kNames);
+            chooseAction({"Reload Actions"});
+            QTRY_VERIFY(itemTitled(actionMenu(), "Large") && itemTitled(actionMenu(), "Large") != item);
+            QTRY_VERIFY(!item);
+            QVERIFY(action.expired());
+        }
+        const qint64 grown = residentBytes() - afterLoad;
+        qInfo("after the first load: %lld MB, three reloads later: %+lld MB", afterLoad >> 20, grown >> 20);
+        // Far below what one load of the configuration takes (about 70 MB).
+        QVERIFY2(grown < 16 * 1024 * 1024, qPrintable(QString::number(grown >> 20) + " MB more"));
     }
 };
 
