@@ -392,7 +392,8 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList{"debug"});
         // The delete is echoed; the reload is not.
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- web-6b5c4d3e2-pqrst");
+        QCOMPARE(console_.entries().last().command,
+                 "kubectl delete --context=fake-one pod -- web-6b5c4d3e2-pqrst");
     }
 
     void listingArguments_data() {
@@ -551,12 +552,12 @@ private Q_SLOTS:
         QVERIFY(merged.wait(kListingTimeout));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "pod", "--", "a", "b"}));
+        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "--context=c1", "pod", "--", "a", "b"}));
         QCOMPARE(calls.at(0).value("env").toObject().value("KUBECONFIG").toString(),
                  "/tmp/window-kubeconfig");
         QCOMPARE(argv(calls.at(1)).mid(0, 4), (QStringList{"get", "po", "--context=c1", "-ndev"}));
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- a b");
+        QCOMPARE(console_.entries().last().command, "kubectl delete --context=c1 pod -- a b");
     }
 
     // A listing that takes longer than the refresh interval: the ticks while it runs start no

@@ -131,6 +131,7 @@ void KubeCtl::useContext(const QString& name, const std::function<void(bool)>& c
     if (name.isEmpty())
         return;
     std::shared_ptr<Shell> shell = makeShell();
+    shell->atQuit = CommandRunner::AtQuit::Finish;
     const auto used = [name, completion](const QString&, const std::optional<QString>& error) {
         if (error) {
             postLoadFailure(QStringLiteral("Context "), name, *error);
@@ -177,6 +178,7 @@ void KubeCtl::setNamespace(const QString& name, const QString& context,
     else
         arguments << QStringLiteral("--") << context;
     std::shared_ptr<Shell> shell = makeShell();
+    shell->atQuit = CommandRunner::AtQuit::Finish;
     onKubeconfigLane(configPath, [shell, arguments, set] {
         const CommandResult result = shell->runSync(arguments, false, {});
         set(result.output, result.error);
