@@ -450,13 +450,14 @@ private Q_SLOTS:
         QVERIFY(!shown);
     }
 
-    // Which items the pod table enables, after real clicks on toggles and a selection.
+    // Which items the pod table enables, after real clicks on toggles and a selection. A toolbar
+    // item and the menu item of the same action agree.
     void enabling_data() {
         QTest::addColumn<Toggles>("toggles");
         QTest::addColumn<QList<int>>("selected");
-        QTest::addColumn<bool>("copyToolbar");
-        QTest::addColumn<bool>("logsToolbar");
-        QTest::addColumn<bool>("logsMenu");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("logs");
+        QTest::addColumn<bool>("deletes");
         QTest::newRow("nothing") << Toggles{} << QList<int>{} << false << false << false;
         QTest::newRow("one container") << Toggles{{0, 0}} << QList<int>{} << true << true << false;
         QTest::newRow("two containers, one pod")
@@ -470,17 +471,49 @@ private Q_SLOTS:
     void enabling() {
         QFETCH(Toggles, toggles);
         QFETCH(QList<int>, selected);
+        QFETCH(bool, copy);
+        QFETCH(bool, logs);
+        QFETCH(bool, deletes);
         for (const auto& [row, which] : toggles)
             clickToggle(table(), row, which);
         select(selected);
-        QTEST(table()->validateUserInterfaceItem(
-                  UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem)),
-              "copyToolbar");
-        QTEST(table()->validateUserInterfaceItem(
-                  UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)),
-              "logsToolbar");
-        QTEST(table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::viewLogs)),
-              "logsMenu");
+        QCOMPARE(table()->validateUserInterfaceItem(
+                     UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem)),
+                 copy);
+        QCOMPARE(
+            table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::copyFileDialog)),
+            copy);
+        QCOMPARE(table()->validateUserInterfaceItem(
+                     UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)),
+                 logs);
+        QCOMPARE(table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::viewLogs)),
+                 logs);
+        QCOMPARE(
+            table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::deleteResources)),
+            deletes);
+    }
+
+    // A listing that gives a pod another container list rebuilds its cell with every toggle
+    // off; the items are validated again then, before anything paints, and are off.
+    void enablingAfterACellIsRebuilt() {
+        clickToggle(table(), 0, 1); // web-1's web
+        const auto copyEnabled = [this] {
+            return table()->validateUserInterfaceItem(
+                UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem));
+        };
+        QVERIFY(copyEnabled());
+        QList<bool> validated;
+        connect(table(), &SharedContentViewController::validationChanged, this,
+                [&] { validated.append(copyEnabled()); });
+        QStringList next = kPods;
+        next[0] = podLine("web-1", "web sidecar metrics");
+        fill(table(), next);
+        QTRY_VERIFY(!validated.isEmpty() && !validated.last());
+        QVERIFY(!copyEnabled());
+        QVERIFY(!table()->validateUserInterfaceItem(
+            UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)));
+        QCOMPARE(table()->containerButtons().chosenPairs(), ContainerPairs{});
+        disconnect(table(), &SharedContentViewController::validationChanged, this, nullptr);
     }
 };
 

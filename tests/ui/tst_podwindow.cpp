@@ -129,16 +129,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logsMenu");
         QTest::addColumn<bool>("copyMenu");
         QTest::addColumn<bool>("copyNameMenu");
+        QTest::addColumn<bool>("deleteMenu");
         QTest::newRow("nothing chosen")
-            << Toggles{} << QStringList{} << "pods" << false << false << false << true << false;
-        QTest::newRow("one container")
-            << Toggles{{"debug", 0}} << QStringList{} << "pods" << true << true << false << true << false;
+            << Toggles{} << QStringList{} << "pods" << false << false << false << false << false << false;
+        QTest::newRow("one container") << Toggles{{"debug", 0}} << QStringList{} << "pods" << true << true
+                                       << true << true << false << false;
         QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
-                                        << "pods" << true << false << false << true << false;
+                                        << "pods" << true << false << true << false << false << false;
         QTest::newRow("a selected pod")
-            << Toggles{} << QStringList{"debug"} << "pods" << true << false << true << true << true;
+            << Toggles{} << QStringList{"debug"} << "pods" << true << false << true << false << true << true;
         QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "config maps" << false
-                                       << false << false << false << true;
+                                       << false << false << false << true << false;
     }
     void enabling() {
         QFETCH(Toggles, toggles);
@@ -162,6 +163,8 @@ private Q_SLOTS:
         QTEST(menuItem("View Logs")->isEnabled(), "logsMenu");
         QTEST(menuItem("Copy to Container...")->isEnabled(), "copyMenu");
         QTEST(menuItem("Copy Name")->isEnabled(), "copyNameMenu");
+        QVERIFY(menuItem("Delete..."));
+        QTEST(menuItem("Delete...")->isEnabled(), "deleteMenu");
     }
 
     // The toolbar's View Logs with two toggles on opens a logs window with the window's

@@ -303,6 +303,9 @@ void SharedContentViewController::showLogs() {
 }
 
 bool SharedContentViewController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    // Delete asks about rows: with none chosen there is nothing to ask about.
+    if (item.isMenuItem(TableActions::deleteResources))
+        return clickedRow_ != -1 || !selectedRows().isEmpty();
     if (logsTargetPrefix_.isEmpty())
         return TableActions::enabledWithoutRowActions(item);
     // These rows have no containers to copy into.
