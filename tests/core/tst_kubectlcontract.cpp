@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::newRow("config map") << "configmap" << 76;
         QTest::newRow("replica set") << "replicaset" << 161;
         QTest::newRow("secret") << "secret" << 128;
-        QTest::newRow("event") << "event" << 199; // the message printed quoted
+        QTest::newRow("event") << "event" << 315; // every free-text field printed quoted
         QTest::newRow("persistent volume") << "persistentvolume" << 290;
         QTest::newRow("daemon set") << "daemonset" << 278;
         QTest::newRow("service") << "service" << 198;

@@ -182,17 +182,22 @@ template <class Model> QVariant stampSortValue(const QString& stamp) {
     return KindBuilder<Model>::stampSortValue(isoDateFormatter().dateFromString(stamp));
 }
 
+// An event's free-text field as the template quotes it, on one line.
+QString eventText(const QString& field) {
+    return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
+}
+
 KindDescriptor makeEvent() {
     return KindBuilder<Event>(QStringLiteral("event"), QStringLiteral("event"), QStringLiteral("event"))
         .walkFromLast()
-        .text(&Event::type)
-        .text(&Event::reason)
+        .field(&Event::type, eventText)
+        .field(&Event::reason, eventText)
         .fields(2, &Event::object,
-                [](const QStringList& kindAndName) { return kindAndName.join(QLatin1Char('/')); })
-        .field(&Event::message,
-               [](const QString& field) {
-                   return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
-               })
+                [](const QStringList& kindAndName) {
+                    return eventText(kindAndName.value(0)) + QLatin1Char('/') +
+                           eventText(kindAndName.value(1));
+                })
+        .field(&Event::message, eventText)
         .text(&Event::startTimeString)
         // The message last: the table gives its last column the room that is left.
         .nameColumn()

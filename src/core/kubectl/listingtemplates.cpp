@@ -60,11 +60,15 @@ const QList<ListingTemplate>& listingTemplates() {
          4},
         {QStringLiteral("event"),
          QStringLiteral("events"),
-         // The message is printed quoted: a message with a TAB or a line break (a probe's output)
-         // would otherwise split the event's line, and the event would not be shown.
+         // Every free-text field is printed quoted: one with a TAB or a line break (a probe's
+         // output in the message, a reason any client may set) would otherwise split the
+         // event's line, and the event would not be shown.
          {QStringLiteral("--sort-by"), QStringLiteral(".lastTimestamp"), kGoTemplate,
-          goTemplate("{{range .items}}{{.metadata.name}}\t{{.type}}\t{{.reason}}\t{{.involvedObject.kind}}\t"
-                     "{{.involvedObject.name}}\t{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+          goTemplate("{{range .items}}{{.metadata.name}}\t{{with .type}}{{printf \"%q\" .}}{{end}}\t"
+                     "{{with .reason}}{{printf \"%q\" .}}{{end}}\t"
+                     "{{with .involvedObject.kind}}{{printf \"%q\" .}}{{end}}\t"
+                     "{{with .involvedObject.name}}{{printf \"%q\" .}}{{end}}\t"
+                     "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
                      "{{.metadata.creationTimestamp}}\n{{end}}")},
          7},
         {QStringLiteral("persistentvolume"),
