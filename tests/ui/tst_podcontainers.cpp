@@ -5,25 +5,34 @@
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
+#include "platform/kubeconfigchooser.h"
 #include "support/containertoggles.h"
 #include "support/filedialogdriver.h"
 #include "support/recorderlog.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/tables/containerbuttondelegate.h"
+#include "ui/tables/copyfilechooser.h"
 #include "ui/tables/podcontroller.h"
+#include "ui/tables/yamlfilechooser.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(ContainerPairs)
@@ -388,6 +397,88 @@ private Q_SLOTS:
         QTRY_COMPARE(sortedRecordedArguments(log).size(), expected.size());
         QCOMPARE(sortedRecordedArguments(log), expected);
         QTRY_VERIFY(!table()->controller().loading());
+    }
+
+    // Each chooser opens again in the folder it was last accepted in (a cancel changes nothing),
+    // and its list's columns are as wide as their content.
+    void choosersOpenInTheFolderLastUsed_data() {
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("create from file") << "createFromFileDialog"
+                                          << "app.yaml";
+        QTest::newRow("copy to container") << "copyFileDialog"
+                                           << "notes.txt";
+        QTest::newRow("kubeconfig") << "kubeConfigChooser"
+                                    << "config";
+    }
+    void choosersOpenInTheFolderLastUsed() {
+        QFETCH(QString, chooser);
+        QFETCH(QString, file);
+        const QString folder = QDir(dir_.filePath("chosen-" + chooser)).absolutePath();
+        writeFile(folder + "/" + file, "apiVersion: v1\nkind: Config\n");
+        const auto run = [&] {
+            if (chooser == QLatin1String("createFromFileDialog"))
+                chooseYamlFiles(window_.get());
+            else if (chooser == QLatin1String("copyFileDialog"))
+                chooseFilesToCopy(window_.get());
+            else
+                chooseKubeConfigFile(false, window_.get());
+        };
+        // The file is picked in its folder, then Open.
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = nullptr;
+            if (!QTest::qWaitFor([&] { return (dialog = shownFileDialog(chooser)) != nullptr; }, 15000))
+                return;
+            dialog->setDirectory(folder);
+            dialog->selectFile(file);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove('&') == QLatin1String("Open") && button->isEnabled()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    opened = true;
+                    break;
+                }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        run();
+        QVERIFY(opened);
+
+        for (int again = 0; again < 2; ++again) {
+            QString opened;
+            QString cut;
+            QTimer::singleShot(0, this, [&] {
+                QFileDialog* dialog = nullptr;
+                if (!QTest::qWaitFor([&] { return (dialog = shownFileDialog(chooser)) != nullptr; }, 15000))
+                    return;
+                opened = dialog->directory().absolutePath();
+                auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                if (list) {
+                    if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; },
+                                         15000))
+                        cut = QStringLiteral("nothing listed");
+                    list->resize(900, 400);
+                    QHeaderView* header = list->header();
+                    const QFontMetrics metrics(list->font());
+                    for (int column = 1; column < header->count(); ++column) {
+                        int widest = header->sectionSizeHint(column);
+                        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                            widest = std::max(
+                                widest,
+                                metrics.horizontalAdvance(
+                                    list->model()->index(row, column, list->rootIndex()).data().toString()));
+                        if (header->sectionSize(column) < widest)
+                            cut += header->model()->headerData(column, Qt::Horizontal).toString() + ' ';
+                    }
+                } else {
+                    cut = QStringLiteral("no list");
+                }
+                dialog->reject(); // a cancel remembers nothing
+            });
+            run();
+            QCOMPARE(opened, folder);
+            QCOMPARE(cut, QString());
+        }
     }
 
     // The panel itself: its title, the destination field with its label and placeholder, several

@@ -433,6 +433,36 @@ private Q_SLOTS:
         QCOMPARE(recordedArguments(log).first(), arguments);
     }
 
+    // A cell's text keeps a margin from the grid line, and the current cell wears no focus frame.
+    void cellsKeepAMarginAndNoFocusFrame() {
+        QTableView* view = window_->table->tableView();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        view->clearSelection();
+        const QModelIndex first = view->model()->index(0, 0);
+        const QModelIndex second = view->model()->index(1, 0);
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        const QRect cell = view->visualRect(first);
+        const QImage current = view->viewport()->grab(cell).toImage();
+        view->selectionModel()->setCurrentIndex(second, QItemSelectionModel::NoUpdate);
+        const QImage notCurrent = view->viewport()->grab(cell).toImage();
+        QCOMPARE(current, notCurrent);
+
+        // The leftmost pixel of the name's glyphs.
+        const QColor base = notCurrent.pixelColor(notCurrent.width() - 2, notCurrent.height() / 2);
+        int left = -1;
+        for (int x = 0; x < notCurrent.width() && left < 0; ++x)
+            for (int y = 2; y < notCurrent.height() - 2; ++y)
+                if (qGray(notCurrent.pixel(x, y)) < qGray(base.rgb()) - 80) {
+                    left = x;
+                    break;
+                }
+        QVERIFY(left >= 0);
+        QVERIFY2(left >= 4, qPrintable(QString::number(left)));
+    }
+
     // The menu's Quick Look previews the rows its Delete would delete: the clicked row alone when
     // it is not selected, else the selection. A later change of the selection is followed again.
     void quickLookFromARowsMenu_data() {
