@@ -1005,16 +1005,16 @@ private Q_SLOTS:
         QTest::newRow("one deployment")
             << "deployment"
             << "deployment" << QStringList{"api"} << "Are you sure you want to delete the deployment \"api\"?"
-            << QStringList{"kubectl", "delete", "deployment", "--", "api"};
+            << QStringList{"kubectl", "delete", "--context=", "deployment", "--", "api"};
         QTest::newRow("two services")
             << "service"
             << "service" << QStringList{"a", "b"} << "Are you sure you want to delete 2 services?"
-            << QStringList{"kubectl", "delete", "service", "--", "a", "b"};
+            << QStringList{"kubectl", "delete", "--context=", "service", "--", "a", "b"};
         QTest::newRow("one service account")
             << "serviceaccount"
             << "service account" << QStringList{"builder"}
             << "Are you sure you want to delete the service account \"builder\"?"
-            << QStringList{"kubectl", "delete", "serviceaccount", "--", "builder"};
+            << QStringList{"kubectl", "delete", "--context=", "serviceaccount", "--", "builder"};
     }
     void deleteQuestion() {
         QFETCH(QString, resource);

@@ -130,16 +130,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logsMenu");
         QTest::addColumn<bool>("copyMenu");
         QTest::addColumn<bool>("copyNameMenu");
+        QTest::addColumn<bool>("deleteMenu");
         QTest::newRow("nothing chosen")
-            << Toggles{} << QStringList{} << "pod" << false << false << false << true << false;
-        QTest::newRow("one container")
-            << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true << false << true << false;
+            << Toggles{} << QStringList{} << "pod" << false << false << false << false << false << false;
+        QTest::newRow("one container") << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true
+                                       << true << true << false << false;
         QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
-                                        << "pod" << true << false << false << true << false;
+                                        << "pod" << true << false << true << false << false << false;
         QTest::newRow("a selected pod")
-            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << true << true;
+            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << false << true << true;
         QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "configmap" << false
-                                       << false << false << false << true;
+                                       << false << false << false << true << false;
     }
     void enabling() {
         QFETCH(Toggles, toggles);
@@ -164,6 +165,8 @@ private Q_SLOTS:
         QTEST(menuItem(group_, "View Logs")->isEnabled(), "logsMenu");
         QTEST(menuItem(group_, "Copy to Container...")->isEnabled(), "copyMenu");
         QTEST(menuItem(group_, "Copy Name")->isEnabled(), "copyNameMenu");
+        QVERIFY(menuItem(group_, "Delete..."));
+        QTEST(menuItem(group_, "Delete...")->isEnabled(), "deleteMenu");
     }
 
     // The toolbar's View Logs with two toggles on opens a logs window with the window's

@@ -243,8 +243,8 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         QVERIFY(waitForReady(app));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(close + ".open"), 60000);
-        const qint64 edit =
-            childRunning(app.processId(), {"edit", "-n", "default", "pod", "-o", "yaml", "--", pod});
+        const qint64 edit = childRunning(
+            app.processId(), {"edit", "--context=fake-one", "-n", "default", "pod", "-o", "yaml", "--", pod});
         QVERIFY(edit != 0);
         strays_.append(edit);
 

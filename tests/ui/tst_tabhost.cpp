@@ -454,7 +454,8 @@ private Q_SLOTS:
             cluster_.object("ConfigMap", "created-one").value_or(QJsonObject()).value("data")["a"].toString(),
             QStringLiteral("edited"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
-        QVERIFY(consoleText().contains("kubectl edit -n default configmap -o yaml -- created-one"));
+        QVERIFY(consoleText().contains(
+            "kubectl edit --context=fake-one -n default configmap -o yaml -- created-one"));
         qputenv("PATH", path);
         qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);
@@ -538,7 +539,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         QTRY_VERIFY(fetchRanWhenTheLoopWasBack);
         QTRY_VERIFY_WITH_TIMEOUT(panel->currentText().contains("kind: ConfigMap"), 20000);
-        QVERIFY(panel->windowTitle().startsWith("default-"));
+        QVERIFY(panel->windowTitle().startsWith("fake-one_default_configmap_"));
         const auto item = table->previewItemAtIndex(0);
         QVERIFY(item.has_value());
         QCOMPARE(item->filePath, panel->currentFilePath());

@@ -295,6 +295,11 @@ template <class Model> QVariant stampSortValue(const QString& stamp) {
     return KindBuilder<Model>::stampSortValue(isoDateFormatter().dateFromString(stamp));
 }
 
+// An event's free-text field as the template quotes it, on one line.
+QString eventText(const QString& field) {
+    return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
+}
+
 KindEntry events() {
     KindEntry entry{
         .kind = QStringLiteral("event"),
@@ -304,25 +309,28 @@ KindEntry events() {
         .scopeWords = {QStringLiteral("event")},
         .listing = {
             QStringLiteral("events"),
-            // The message is printed quoted: a message with a TAB or a line break (a probe's output)
-            // would otherwise split the event's line, and the event would not be shown.
+            // Every free-text field is printed quoted: one with a TAB or a line break (a probe's
+            // output in the message, a reason any client may set) would otherwise split the
+            // event's line, and the event would not be shown.
             {QStringLiteral("--sort-by"), QStringLiteral(".lastTimestamp"), kGoTemplate,
-             goTemplate(
-                 "{{range .items}}{{.metadata.name}}\t{{.type}}\t{{.reason}}\t{{.involvedObject.kind}}\t"
-                 "{{.involvedObject.name}}\t{{with .message}}{{printf \"%q\" .}}{{end}}\t"
-                 "{{.metadata.creationTimestamp}}\n{{end}}")},
+             goTemplate("{{range .items}}{{.metadata.name}}\t{{with .type}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .reason}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .involvedObject.kind}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .involvedObject.name}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{.metadata.creationTimestamp}}\n{{end}}")},
             7}};
     entry.descriptor =
         KindBuilder<Event>(entry.kind, entry.listing, QStringLiteral("event"), QStringLiteral("event"))
             .walkFromLast()
-            .text(&Event::type)
-            .text(&Event::reason)
+            .field(&Event::type, eventText)
+            .field(&Event::reason, eventText)
             .fields(2, &Event::object,
-                    [](const QStringList& kindAndName) { return kindAndName.join(QLatin1Char('/')); })
-            .field(&Event::message,
-                   [](const QString& field) {
-                       return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
-                   })
+                    [](const QStringList& kindAndName) {
+                        return eventText(kindAndName.value(0)) + QLatin1Char('/') +
+                               eventText(kindAndName.value(1));
+                    })
+            .field(&Event::message, eventText)
             .text(&Event::startTimeString)
             // The message last: the table gives its last column the room that is left.
             .nameColumn()

@@ -61,6 +61,8 @@ public:
         End,          // recorded while it runs, so that quitting ends it
         LeaveRunning, // not recorded, and its streams go to files rather than pipes: a closed pipe
                       // would end it at its next write once the application is gone
+        Finish,       // not recorded and not signalled when the application dies: a short write
+                      // (a kubeconfig change) ended half-way would leave kubectl's lock behind
     };
     // Told what a started blocking run saw, on the run's thread, before `run` returns.
     using EchoHandler = std::function<void(const CommandOutcome& outcome)>;

@@ -64,7 +64,7 @@ Command Shell::makeCommand(const QStringList& arguments) const {
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
-    CommandRunner runner(makeCommand(withKubectlExecutable(arguments)));
+    CommandRunner runner(makeCommand(withKubectlExecutable(arguments)), atQuit);
     if (logToConsole)
         runner.setEcho([this, &arguments, &console](const CommandOutcome& outcome) {
             const QString command = echoText(echoCommand.value_or(arguments.join(QLatin1Char(' '))));

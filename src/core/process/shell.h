@@ -41,6 +41,8 @@ public:
     // the server did not answer. Every run the application starts by itself has one; a command
     // the user typed has none (it runs as long as it runs), and neither has a stream.
     std::optional<std::chrono::milliseconds> timeLimit = defaultTimeLimit();
+    // What a blocking run's child does when the application quits or dies.
+    CommandRunner::AtQuit atQuit = CommandRunner::AtQuit::End;
     // What the echo shows as the command instead of the arguments joined by blanks, for a run
     // whose arguments carry values that must not appear in the console.
     std::optional<QString> echoCommand;
