@@ -14,6 +14,7 @@
 #include "platform/persistentcontainer.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
+#include "python/pythonthread.h"
 #include "ui/preferences/preferenceswindowcontroller.h"
 #include "ui/tables/cronjobcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 AppDelegate* sharedDelegate = nullptr;
@@ -201,6 +203,13 @@ void AppDelegate::applicationWillTerminate() {
     // Their completions find no event loop any more; they only have to be done before the
     // application object goes.
     DispatchQueue::shellQueue().waitForDone(kQuitGraceMsecs);
+}
+
+void AppDelegate::endUnlessPythonIsIdle(int status) {
+    if (!PythonThread::isStarted() || !PythonThread::close())
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 MenuBarActions* AppDelegate::buildMenuBar(MainWindowGroup* group) {

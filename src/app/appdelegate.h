@@ -58,6 +58,11 @@ public:
     // ends the commands and log streams still running, so that the process exits at once. A
     // `kubectl edit` waiting for its editor is left to go on by itself.
     void applicationWillTerminate();
+    // The last step of quitting, after the caller's own cleanup. A Python turn still running (a
+    // script that loops, sleeps or waits) is never waited for, and nothing is torn down under it:
+    // the process ends here with `status`, without the destructors that run at exit. Otherwise
+    // it returns, and no Python turn starts any more.
+    static void endUnlessPythonIsIdle(int status);
     // Created and loaded on first use; one that cannot be loaded is reported on standard error
     // and stays empty.
     PersistentContainer& persistentContainer();

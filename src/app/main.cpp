@@ -97,5 +97,7 @@ int main(int argc, char* argv[]) {
     delegate.newDocument();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    demoCluster.reset();
+    AppDelegate::endUnlessPythonIsIdle(status);
     return status;
 }

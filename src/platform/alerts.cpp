@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,6 +65,23 @@ QWidget* mainWindowWidget() {
     return resolver ? resolver() : nullptr;
 }
 
+namespace {
+// The sheet is as wide as its longest word, so an object's name (one word, broken only at its
+// hyphens otherwise) stays on one line; up to a width that still fits beside a window.
+void keepWordsWhole(QMessageBox* box) {
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& word :
+         label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    constexpr int kMostWidth = 600;
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), kMostWidth));
+}
+} // namespace
+
 void showAlert(QWidget* view, const QString& message, const QString& informativeText,
                const QString& firstButton, const std::optional<QString>& secondButton, QWidget* accessoryView,
                const std::function<void(bool)>& completion) {
@@ -85,6 +104,7 @@ void showAlert(QWidget* view, const QString& message, const QString& informative
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window);
     box->setObjectName(QStringLiteral("alertSheet"));
     box->setInformativeText(informativeText);
+    keepWordsWhole(box);
     QPushButton* first = box->addButton(firstButton, QMessageBox::AcceptRole);
     box->setDefaultButton(first);
     if (secondButton)

@@ -1,5 +1,6 @@
 #include "platform/kubeconfigchooser.h"
 
+#include "platform/choosercolumns.h"
 #include "platform/filesandfoldersdialog.h"
 
 #include <QFileDialog>
@@ -47,6 +48,7 @@ QFileDialog* makeKubeConfigDialog(bool withTitleField, QLineEdit** titleField, Q
         field->hide();
     if (titleField)
         *titleField = field;
+    fitChooserColumns(dialog);
     return dialog;
 }
 

@@ -8,6 +8,33 @@
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+constexpr int kCallTimeoutMsecs = 5000;
+
+// Whether the service reads markup in bodies (it announces "body-markup"), where a text's own
+// &, < and > would be taken as markup.
+bool readsBodyMarkup(QDBusConnection& bus) {
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMsecs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+}
+
+QString escapedMarkup(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        if (character == QLatin1Char('&'))
+            escaped += QStringLiteral("&amp;");
+        else if (character == QLatin1Char('<'))
+            escaped += QStringLiteral("&lt;");
+        else if (character == QLatin1Char('>'))
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += character;
+    }
+    return escaped;
+}
 } // namespace
 
 bool deliverUserNotification(const QString& title, const QString& subtitle, const QString& informativeText) {
@@ -18,9 +45,12 @@ bool deliverUserNotification(const QString& title, const QString& subtitle, cons
     QString body = informativeText;
     if (!subtitle.isEmpty())
         body = informativeText.isEmpty() ? subtitle : subtitle + QLatin1Char('\n') + informativeText;
+    // The summary is plain text to every service; only a body can be read as markup.
+    if (readsBodyMarkup(bus))
+        body = escapedMarkup(body);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     call << QStringLiteral("Marrowvane") << 0u << QString() << title << body << QStringList() << QVariantMap()
          << -1;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMsecs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }

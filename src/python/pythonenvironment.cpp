@@ -1,18 +1,36 @@
 #include "python/pythonenvironment.h"
 
+#include "python/pythonthread.h"
 #include "pythonbuildinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <atomic>
 #include <cstdio>
 #include <pybind11/embed.h>
 
 namespace py = pybind11;
 
 namespace {
-std::atomic<bool> running{false};
+// sys.executable as the runtime's own interpreter (bin/ under sys.exec_prefix, the version's own
+// name first), so that a script's subprocess of it runs this Python; left alone when the
+// runtime has none.
+void pointExecutableAtRuntime() {
+    const py::module_ sys = py::module_::import("sys");
+    const QDir bin(QDir(QString::fromStdString(std::string(py::str(sys.attr("exec_prefix")))))
+                       .filePath(QStringLiteral("bin")));
+    const py::object version = sys.attr("version_info");
+    const QString exact = QStringLiteral("python%1.%2")
+                              .arg(version.attr("major").cast<int>())
+                              .arg(version.attr("minor").cast<int>());
+    for (const QString& name : {exact, QStringLiteral("python3")}) {
+        const QFileInfo program(bin.filePath(name));
+        if (program.isFile() && program.isExecutable()) {
+            sys.attr("executable") = program.filePath().toStdString();
+            return;
+        }
+    }
+}
 } // namespace
 
 QString pythonRuntimeFolder(const QString& appRoot) {
@@ -44,32 +62,20 @@ std::optional<QString> setUpPythonEnvironment(const QString& appRoot) {
 }
 
 void printPythonInfo() {
-    const auto describe = [] {
+    PythonThread::start([] {
+        PyRun_SimpleString("import sys; sys.argv = ['']");
+        // Modules are read from their sources every time: a compiled copy written within the same
+        // second as an edit would hide the edit from the next run.
+        PyRun_SimpleString("import sys; sys.dont_write_bytecode = True");
+        pointExecutableAtRuntime();
         std::printf("Python interpreter: %s\n", qgetenv("PYTHON_LIBRARY").constData());
         const py::module_ sys = py::module_::import("sys");
         std::printf("Python Version: %s\n", std::string(py::str(sys.attr("version"))).c_str());
         std::printf("Python Path: %s\n", std::string(py::str(sys.attr("path"))).c_str());
         std::fflush(stdout);
-    };
-    if (running.exchange(true)) {
-        const PyGILState_STATE state = PyGILState_Ensure();
-        describe();
-        PyGILState_Release(state);
-        return;
-    }
-    // The application keeps its own signal handling; and no program folder goes in front of the
-    // search path, where it would shadow an action's "main".
-    py::initialize_interpreter(false, 0, nullptr, false);
-    PyRun_SimpleString("import sys; sys.argv = ['']");
-    // Modules are read from their sources every time: a compiled copy written within the same
-    // second as an edit would hide the edit from the next run.
-    PyRun_SimpleString("import sys; sys.dont_write_bytecode = True");
-    describe();
-    // The workers take the lock from here on; this thread never takes it back, and the
-    // interpreter is never finalised (a worker may still hold Python objects at exit).
-    PyEval_SaveThread();
+    });
 }
 
 bool isPythonRunning() {
-    return running.load();
+    return PythonThread::isStarted();
 }

@@ -13,10 +13,9 @@ QString pythonRuntimeFolder(const QString& appRoot);
 // when one does not; nothing is set then.
 std::optional<QString> setUpPythonEnvironment(const QString& appRoot);
 
-// Starts the interpreter (once; later calls only describe it) and writes the interpreter line,
-// "Python Version: " and "Python Path: " on standard output. The interpreter then lives as long as
-// the process; the calling thread gives up the interpreter's lock, so that the
-// "customActionQueue" workers can take it.
+// Starts the interpreter on its own thread (once; see PythonThread) and writes the interpreter
+// line, "Python Version: " and "Python Path: " on standard output before it returns. The
+// interpreter then lives as long as the process.
 void printPythonInfo();
 
 // Whether printPythonInfo has started the interpreter.

@@ -5,10 +5,11 @@
 #include "platform/alerts.h"
 #include "platform/notifications.h"
 #include "python/pythonenvironment.h"
-#include "python/pythonturns.h"
+#include "python/pythonthread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 #include <cstdio>
 
@@ -22,6 +23,26 @@ QString pythonText(const py::handle& value) {
     } catch (const py::error_already_set& error) {
         return QString::fromUtf8(error.what());
     }
+}
+
+// The row label of a field whose label is None: every "_" a blank, each word capitalised in the
+// user's locale.
+QString capitalizedKeyLabel(const QString& key) {
+    QString text = key;
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QLocale locale;
+    QString result;
+    bool wordStart = true;
+    for (const QChar character : std::as_const(text)) {
+        if (character.isSpace()) {
+            result.append(character);
+            wordStart = true;
+            continue;
+        }
+        result.append(wordStart ? locale.toUpper(QString(character)) : locale.toLower(QString(character)));
+        wordStart = false;
+    }
+    return result;
 }
 
 bool isText(const py::handle& value) {
@@ -77,14 +98,14 @@ PythonScript::PythonScript(QString scriptURL)
 PythonScript::~PythonScript() {
     if ((!held_->pythonActionModule && !held_->pythonActionInstance) || !isPythonRunning())
         return;
-    if (PyGILState_Check() != 0) {
+    if (PythonThread::isCurrentThread()) {
         held_.reset();
         return;
     }
-    // Let go in a turn of their own: the thread that drops the action (the main thread, when the
-    // actions are reloaded) must not wait for the interpreter.
+    // Let go in a turn of their own: only the interpreter's thread touches Python values, and the
+    // thread that drops the action (the main thread, when the actions are reloaded) never waits.
     std::shared_ptr<Held> held(held_.release());
-    queuePythonTurn([held] {
+    PythonThread::queueTurn([held] {
         held->pythonActionInstance.reset();
         held->pythonActionModule.reset();
     });
@@ -128,31 +149,26 @@ std::optional<PythonCallError> PythonScript::callValueThrowing(const py::object&
 
 void PythonScript::queueRun(const std::shared_ptr<CustomActionItem>& action,
                             const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
-    const quint64 ticket = PythonTurns::shared().takeTicket();
-    DispatchQueue::customActionQueue().async(
-        [self = shared_from_this(), ticket, action, environment, windowConsole] {
-            self->executeInTurn(ticket, action, environment, windowConsole);
-        });
+    PythonThread::queueTurn([self = shared_from_this(), action, environment, windowConsole] {
+        self->executeInTurn(action, environment, windowConsole);
+    });
 }
 
 void PythonScript::execute(const std::shared_ptr<CustomActionItem>& action,
                            const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
-    executeInTurn(PythonTurns::shared().takeTicket(), action, environment, windowConsole);
+    queueRun(action, environment, windowConsole);
 }
 
-void PythonScript::executeInTurn(quint64 ticket, const std::shared_ptr<CustomActionItem>& action,
+void PythonScript::executeInTurn(const std::shared_ptr<CustomActionItem>& action,
                                  const ActionEnvironment& environment, const ConsoleRef& windowConsole) {
     const std::optional<ActionEnvironment> completed = action->buildEnvironment(environment);
-    if (!completed) {
-        const PythonTurn passed(ticket);
+    if (!completed)
         return;
-    }
+    // Recorded when its turn has come: a run still waiting behind another is not running yet.
     Script::execute(action, *completed, windowConsole);
     std::printf("Run python %s\n", qPrintable(QUrl::fromLocalFile(scriptURL()).toString()));
     std::fflush(stdout);
 
-    const PythonTurn turn(ticket);
-    const PythonLock lock;
     std::optional<py::list> searchPath;
     try {
         const py::module_ sys = py::module_::import("sys");
@@ -205,7 +221,7 @@ void PythonScript::executeInTurn(quint64 ticket, const std::shared_ptr<CustomAct
         postError(QStringLiteral("Recieved exception "), callErrorOf(error).text);
     }
     {
-        const PythonUnlock unlocked;
+        const py::gil_scoped_release unlocked;
         finishRunOnMain(windowConsole, action);
     }
     if (searchPath) {
@@ -351,7 +367,7 @@ std::optional<QList<FormField>> PythonScript::readForm() {
 }
 
 void PythonScript::queueReply(std::function<py::tuple()> arguments) {
-    queuePythonTurn([weak = weak_from_this(), arguments = std::move(arguments)] {
+    PythonThread::queueTurn([weak = weak_from_this(), arguments = std::move(arguments)] {
         if (const std::shared_ptr<PythonScript> script = weak.lock())
             script->runCallback(arguments());
     });

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "core/actions/script.h"
-#include "python/pythonform.h"
+#include "ui/actions/formdialogview.h"
+
+#include <QMap>
 
 #include <QString>
 #include <memory>
 #include <optional>
 #include <pybind11/embed.h>
+
+// The texts of an alert, a form or a notification from the script's `_state` (empty when it is
+// not a map from text to text).
+using DialogState = QMap<QString, QString>;
 
 // Why a call into the script failed: the text that decides what happens (a dialog request or an
 // error), and the text the console shows.
@@ -25,8 +31,8 @@ struct PythonCallError {
 // go back through its `_run_callback`. One per action; the module and the instance of the latest
 // run stay until the next, and the answers of dialogs go to that instance.
 //
-// Every member that touches Python runs in a Python turn (see PythonTurns), holding the
-// interpreter's lock; the main thread only shows what was read in a turn.
+// Every member that touches Python runs in a turn on the interpreter's thread (see PythonThread),
+// holding the interpreter's lock; the main thread only shows what was read in a turn.
 class PythonScript final : public Script, public std::enable_shared_from_this<PythonScript> {
 public:
     explicit PythonScript(QString scriptURL);
@@ -35,12 +41,12 @@ public:
     // The maker the application registers for smart actions.
     static std::shared_ptr<Script> make(const QString& scriptURL);
 
-    // Takes the run's turn now, where it is asked for, so that runs go in the order they were
-    // asked for whichever worker starts first.
+    // Queues the run's turn where it is asked for, so that runs go in the order they were asked
+    // for. The whole run is one turn, from setting os.environ to restoring sys.path; it counts as
+    // running (the console's running list) from the start of its turn.
     void queueRun(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
                   const ConsoleRef& windowConsole) override;
-    // On a "customActionQueue" worker: the whole run takes one turn, from setting os.environ to
-    // restoring sys.path (a turn taken now when the run was not queued through queueRun).
+    // The same, from any thread.
     void execute(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
                  const ConsoleRef& windowConsole) override;
 
@@ -63,13 +69,13 @@ public:
                                                             const pybind11::tuple& arguments);
 
 private:
-    void executeInTurn(quint64 ticket, const std::shared_ptr<CustomActionItem>& action,
-                       const ActionEnvironment& environment, const ConsoleRef& windowConsole);
+    void executeInTurn(const std::shared_ptr<CustomActionItem>& action, const ActionEnvironment& environment,
+                       const ConsoleRef& windowConsole);
     // Reads a dialog's texts; a missing `_state` is reported and counts as an empty map.
     DialogState readState();
     // Reads the form; none (after reporting what was missing) when it cannot be shown.
     std::optional<QList<FormField>> readForm();
-    // Queues the reply in a turn of its own on "customActionQueue".
+    // Queues the reply in a turn of its own.
     void queueReply(std::function<pybind11::tuple()> arguments);
 
     // The module "main" and the "Action" object of the latest run (Python values kept out of the

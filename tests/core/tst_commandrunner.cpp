@@ -55,9 +55,9 @@ public:
         : runner_(runner)
         , thread_(QThread::create([this, &runner, streaming] {
             if (streaming)
-                runner.runStreaming([this](const QString& output, const std::optional<QString>& error) {
+                runner.runStreaming([this](const QByteArray& output, const QByteArray& error) {
                     QMutexLocker lock(&mutex_);
-                    chunks_.append(error ? QStringLiteral("err:") + *error : QStringLiteral("out:") + output);
+                    chunks_.append(error.isEmpty() ? "out:" + output : "err:" + error);
                     onRunThread_ = onRunThread_ && QThread::currentThread() == thread_.get();
                 });
             else
@@ -76,7 +76,7 @@ public:
 
     bool waitForEnd(int msecs = kNoHangMsecs) { return thread_->wait(QDeadlineTimer(msecs)); }
     const CommandOutcome& outcome() const { return outcome_; }
-    QStringList chunks() const {
+    QByteArrayList chunks() const {
         QMutexLocker lock(&mutex_);
         return chunks_;
     }
@@ -87,7 +87,7 @@ public:
 
 private:
     mutable QMutex mutex_;
-    QStringList chunks_;
+    QByteArrayList chunks_;
     bool onRunThread_ = true;
     CommandOutcome outcome_;
     CommandRunner& runner_;
@@ -291,11 +291,11 @@ private Q_SLOTS:
         CommandRunner runner({program, {QStringLiteral("x")}, QProcessEnvironment::systemEnvironment()},
                              atQuit, children);
         if (streaming) {
-            QStringList chunks;
-            runner.runStreaming([&chunks](const QString& output, const std::optional<QString>& error) {
-                chunks.append(output + QLatin1Char('|') + error.value_or(QStringLiteral("none")));
+            QByteArrayList chunks;
+            runner.runStreaming([&chunks](const QByteArray& output, const QByteArray& error) {
+                chunks.append(output + '|' + error);
             });
-            QCOMPARE(chunks, QStringList{QLatin1Char('|') + expected});
+            QCOMPARE(chunks, QByteArrayList{'|' + expected.toUtf8()});
             return;
         }
         int echoes = 0;
@@ -309,24 +309,29 @@ private Q_SLOTS:
     }
 
     // A stream hands each piece on, on its own thread, while the child runs: the child writes
-    // its next piece only once the test has seen the one before. A piece that is not UTF-8 (the
-    // last one on standard error) is dropped whole.
+    // its next piece only once the test has seen the one before. The bytes come as they were
+    // written, UTF-8 or not (the last piece on standard error is not).
     void streamingChunksInOrder() {
         const QString a = path(QStringLiteral("gate-a"));
         const QString b = path(QStringLiteral("gate-b"));
+        const QString c = path(QStringLiteral("gate-c"));
         const QString script = QStringLiteral("echo one; while [ ! -e '%1' ]; do sleep 0.01; done; "
                                               "echo two >&2; while [ ! -e '%2' ]; do sleep 0.01; done; "
-                                              "printf '\\377' >&2; echo three")
-                                   .arg(a, b);
+                                              "printf '\\377' >&2; while [ ! -e '%3' ]; do sleep 0.01; done; "
+                                              "echo three")
+                                   .arg(a, b, c);
         ChildProcesses children;
         CommandRunner runner(shellCommand(script), AtQuit::End, children);
         BackgroundRun run(runner, true);
-        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), QStringList{"out:one\n"}, kNoHangMsecs);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), QByteArrayList{"out:one\n"}, kNoHangMsecs);
         touch(a);
-        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QStringList{"out:one\n", "err:two\n"}), kNoHangMsecs);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n"}), kNoHangMsecs);
         touch(b);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n", "err:\377"}),
+                                  kNoHangMsecs);
+        touch(c);
         QVERIFY(run.waitForEnd());
-        QCOMPARE(run.chunks(), (QStringList{"out:one\n", "err:two\n", "out:three\n"}));
+        QCOMPARE(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n", "err:\377", "out:three\n"}));
         QVERIFY(run.chunksOnRunThread());
     }
 
@@ -363,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!children.contains(pid));
         QVERIFY(!isRunning(pid));
         if (streaming)
-            QCOMPARE(run.chunks(), QStringList{"out:released\n"});
+            QCOMPARE(run.chunks(), QByteArrayList{"out:released\n"});
         else
             QCOMPARE(run.outcome().result().output, QStringLiteral("released"));
     }
@@ -452,8 +457,7 @@ private Q_SLOTS:
         if (const qint64 pid = pidIn(pidFile))
             QVERIFY(!isRunning(pid));
         if (streaming)
-            QVERIFY2(!run.chunks().contains(QStringLiteral("out:released\n")),
-                     qPrintable(run.chunks().join('|')));
+            QVERIFY2(!run.chunks().contains("out:released\n"), run.chunks().join('|').constData());
         else
             QCOMPARE(run.outcome().result().output, QString());
     }

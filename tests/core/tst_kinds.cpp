@@ -65,100 +65,33 @@ class TestKinds : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Every kind in the tab host's order, with where the window shows it, the custom-action
-    // scopes that reach it and what its rows offer.
-    void registry_data() {
-        QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QStringList>("scopes");
-        QTest::addColumn<int>("capabilities");
-        const int containers = KindEntry::Containers;
-        const int logs = KindEntry::Loggable;
-        const int scale = KindEntry::Scalable;
-        const int run = KindEntry::Runnable;
-        const auto row = [](int tab, const char* kind, const char* word, const char* group, const char* title,
-                            const char* page, const QStringList& scopes, int capabilities) {
-            QTest::newRow(kind) << tab << kind << word << group << title << page << scopes << capabilities;
-        };
-        row(0, "pod", "po", "Infrastructure", "Pods", "Pods", {"pod", "container"}, containers | logs);
-        row(1, "deployment", "deploy", "Infrastructure", "Deployments", "Deployments", {"deployment"},
-            scale | logs);
-        row(2, "service", "services", "Infrastructure", "Services", "Services", {"service"}, logs);
-        row(3, "persistentvolume", "persistentvolumes", "Infrastructure", "Persistent Volumes",
-            "Persistent volumes", {"persistentvolume"}, 0);
-        row(4, "cronjob", "cj", "Tasks", "Cron Jobs", "Cron jobs", {"cronjob"}, run);
-        row(5, "configmap", "configmaps", "Configuration", "Config Maps", "Config maps", {"configmap"}, 0);
-        row(6, "secret", "secrets", "Configuration", "Secrets", "Secrets", {"secret"}, 0);
-        row(7, "event", "events", "Status", "Events", "Events", {"event"}, 0);
-        row(8, "endpoint", "ep", "Infrastructure", "Endpoints", "Endpoints", {"endpoint"}, 0);
-        row(9, "job", "job", "Tasks", "Jobs", "Jobs", {"job"}, logs);
-        row(10, "serviceaccount", "serviceaccounts", "Configuration", "Service Accounts", "Service accounts",
-            {"serviceaccount"}, 0);
-        row(11, "clusterrole", "clusterroles", "Configuration", "Cluster Roles", "Cluster roles",
-            {"clusterrole"}, 0);
-        row(12, "replicaset", "rs", "Infrastructure", "Replica Sets", "Replica sets", {"replicasets"}, 0);
-        row(13, "daemonset", "ds", "Infrastructure", "Daemon Sets", "Daemon sets", {"daemonsets"}, 0);
-    }
-    void registry() {
-        QFETCH(int, tab);
-        QFETCH(QString, kind);
-        QVERIFY(tab < KindRegistry::kinds().size());
-        const KindEntry& entry = KindRegistry::kinds().at(tab);
-        QCOMPARE(entry.kind, kind);
-        QCOMPARE(KindRegistry::byKind(kind), &entry);
-        QTEST(entry.listing.word, "word");
-        QTEST(entry.sidebarGroup, "group");
-        QTEST(entry.sidebarTitle, "title");
-        QTEST(entry.pageTitle, "page");
-        QTEST(entry.scopeWords, "scopes");
-        QTEST(int(entry.capabilities), "capabilities");
-        // Every kind is listed, through its one descriptor.
-        QCOMPARE(&KindRegistry::descriptor(kind), &entry.descriptor);
-        QCOMPARE(entry.descriptor.kind, kind);
-        QCOMPARE(entry.descriptor.listing.word, entry.listing.word);
-    }
-
+    // What the window reads from the registry finds each kind once: no two entries share a kind
+    // word or a place in the sidebar, no scope word leads to two tables, and each descriptor is
+    // its own entry's. Where each kind shows and what it lists is seen in the sidebar and tab host.
     void registryHoldsEachKindOnce() {
-        const QList<KindEntry>& kinds = KindRegistry::kinds();
-        QCOMPARE(kinds.size(), 14);
         QSet<QString> words;
         QSet<QString> scopes;
-        QSet<int> positions;
-        for (const KindEntry& entry : kinds) {
+        QSet<std::pair<QString, int>> positions;
+        for (const KindEntry& entry : KindRegistry::kinds()) {
+            QVERIFY2(!words.contains(entry.kind), qPrintable(entry.kind));
             words.insert(entry.kind);
-            positions.insert(entry.sidebarPosition);
+            QVERIFY2(!positions.contains({entry.sidebarGroup, entry.sidebarPosition}),
+                     qPrintable(entry.kind));
+            positions.insert({entry.sidebarGroup, entry.sidebarPosition});
             for (const QString& scope : entry.scopeWords) {
                 QVERIFY2(!scopes.contains(scope), qPrintable(scope));
                 scopes.insert(scope);
             }
+            QCOMPARE(KindRegistry::byKind(entry.kind), &entry);
+            QCOMPARE(&KindRegistry::descriptor(entry.kind), &entry.descriptor);
+            QCOMPARE(entry.descriptor.kind, entry.kind);
+            QCOMPARE(entry.descriptor.listing.word, entry.listing.word);
         }
-        QCOMPARE(words.size(), kinds.size());
-        QCOMPARE(positions, (QSet<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
         // Scope words and sidebar names are no kind words of their own.
         QVERIFY(!KindRegistry::byKind("replicasets"));
         QVERIFY(!KindRegistry::byKind("pods"));
         QVERIFY(!KindRegistry::byKind("namespace"));
-    }
-
-    // The sidebar shows the kinds header by header: each header's kinds follow one another.
-    void sidebarOrder() {
-        QStringList titles;
-        QStringList groups;
-        for (const KindEntry* entry : KindRegistry::sidebarOrder()) {
-            titles.append(entry->sidebarTitle);
-            if (groups.isEmpty() || groups.last() != entry->sidebarGroup) {
-                QVERIFY2(!groups.contains(entry->sidebarGroup), qPrintable(entry->sidebarGroup));
-                groups.append(entry->sidebarGroup);
-            }
-        }
-        QCOMPARE(groups, (QStringList{"Infrastructure", "Tasks", "Configuration", "Status"}));
-        QCOMPARE(titles, (QStringList{"Pods", "Deployments", "Services", "Persistent Volumes", "Endpoints",
-                                      "Daemon Sets", "Replica Sets", "Cron Jobs", "Jobs", "Cluster Roles",
-                                      "Config Maps", "Secrets", "Service Accounts", "Events"}));
+        QVERIFY(!KindRegistry::byKind("deployments"));
     }
 
     void podFields_data() {
@@ -1072,16 +1005,16 @@ private Q_SLOTS:
         QTest::newRow("one deployment")
             << "deployment"
             << "deployment" << QStringList{"api"} << "Are you sure you want to delete the deployment \"api\"?"
-            << QStringList{"kubectl", "delete", "deployment", "--", "api"};
+            << QStringList{"kubectl", "delete", "--context=", "deployment", "--", "api"};
         QTest::newRow("two services")
             << "service"
             << "service" << QStringList{"a", "b"} << "Are you sure you want to delete 2 services?"
-            << QStringList{"kubectl", "delete", "service", "--", "a", "b"};
+            << QStringList{"kubectl", "delete", "--context=", "service", "--", "a", "b"};
         QTest::newRow("one service account")
             << "serviceaccount"
             << "service account" << QStringList{"builder"}
             << "Are you sure you want to delete the service account \"builder\"?"
-            << QStringList{"kubectl", "delete", "serviceaccount", "--", "builder"};
+            << QStringList{"kubectl", "delete", "--context=", "serviceaccount", "--", "builder"};
     }
     void deleteQuestion() {
         QFETCH(QString, resource);

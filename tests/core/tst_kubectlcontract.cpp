@@ -6,6 +6,7 @@
 #include "core/kubectl/listingtemplates.h"
 #include "core/logs/combinedlogstreams.h"
 #include "core/process/shell.h"
+#include "core/tables/listingparser.h"
 #include "core/tables/podactions.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
@@ -32,33 +33,6 @@ private Q_SLOTS:
         setKubectlExecutablePath(TestPaths::kubectl());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         front_.configPath = cluster_.kubeconfig();
-    }
-
-    void templatesAreTheOnesTheSystemSends_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("length");
-        // The lengths of the template arguments as the kinds define them.
-        QTest::newRow("pod") << "pod" << 241;
-        QTest::newRow("endpoint") << "endpoint" << 315;
-        QTest::newRow("service account") << "serviceaccount" << 123; // counts only an existing list
-        QTest::newRow("cluster role") << "clusterrole" << 119;
-        QTest::newRow("config map") << "configmap" << 76;
-        QTest::newRow("replica set") << "replicaset" << 161;
-        QTest::newRow("secret") << "secret" << 128;
-        QTest::newRow("event") << "event" << 199; // the message printed quoted
-        QTest::newRow("persistent volume") << "persistentvolume" << 290;
-        QTest::newRow("daemon set") << "daemonset" << 278;
-        QTest::newRow("service") << "service" << 198;
-        QTest::newRow("deployment") << "deployment" << 173;
-        QTest::newRow("cron job") << "cronjob" << 161;
-        QTest::newRow("job") << "job" << 256;
-    }
-    void templatesAreTheOnesTheSystemSends() {
-        QFETCH(QString, kind);
-        QFETCH(int, length);
-        const ListingTemplate* listing = &KindRegistry::byKind(kind)->listing;
-        QCOMPARE(listing->outputArguments.last().size(), length);
-        QVERIFY(!listing->outputArguments.last().contains("\\t")); // real TABs, not escapes
     }
 
     void listings_data() {
@@ -94,6 +68,31 @@ private Q_SLOTS:
                                     .arg(line.split('\t').size())
                                     .arg(listing->fieldCount)
                                     .arg(QString(line).replace('\t', "<TAB>"))));
+    }
+
+    // What a table lists from each template: one row for every object kubectl names, by name.
+    void listedRows_data() { listings_data(); }
+    void listedRows() {
+        QFETCH(QString, kind);
+        QFETCH(QString, namespaceArgument);
+        const KindDescriptor& descriptor = KindRegistry::descriptor(kind);
+        const CommandResult names =
+            kubectl({"get", descriptor.listing.word, namespaceArgument, "-o", "name"});
+        QVERIFY2(!names.error, qPrintable(names.error.value_or(QString())));
+        QStringList expected;
+        for (const QString& line : names.output.split('\n', Qt::SkipEmptyParts))
+            expected.append(line.section('/', 1));
+        expected.sort();
+        QVERIFY2(!expected.isEmpty(), "the seed has objects of every kind");
+
+        const CommandResult result = front_.makeShell()->runSync(
+            descriptor.listingArguments(QStringLiteral("fake-one"), namespaceArgument), false, {});
+        QVERIFY2(!result.error, qPrintable(result.error.value_or(QString())));
+        QStringList listed;
+        for (const ParsedRow& row : parseListing(descriptor, result.output).rows)
+            listed.append(row.name);
+        listed.sort();
+        QCOMPARE(listed, expected);
     }
 
     void contextsCommand() {

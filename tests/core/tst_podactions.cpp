@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("logs toolbar: a container") << logs << -1 << 0 << 1 << true;
         QTest::newRow("logs toolbar: a clicked row does not count") << logs << 3 << 0 << 0 << false;
         for (const QString& action : {TableActions::copyName, TableActions::showQuickLookPanel,
-                                      TableActions::viewLogs, TableActions::editConfiguration}) {
+                                      TableActions::editConfiguration, TableActions::deleteResources}) {
             const auto item = UserInterfaceItem::menuItem(action);
             QTest::addRow("%s: main menu, nothing selected", qPrintable(action))
                 << item << -1 << 0 << 1 << false;
@@ -240,10 +240,17 @@ private Q_SLOTS:
             QTest::addRow("%s: context menu, nothing selected", qPrintable(action))
                 << item << 4 << 0 << 0 << true;
         }
-        QTest::newRow("delete is not the pod table's to decide")
-            << UserInterfaceItem::menuItem(TableActions::deleteResources) << -1 << 0 << 0 << true;
-        QTest::newRow("copy menu item")
-            << UserInterfaceItem::menuItem(TableActions::copyFileDialog) << -1 << 0 << 0 << true;
+        // The menu items of the two toolbar actions follow the toolbar's rule; a menu's row
+        // counts for the logs.
+        const auto logsMenu = UserInterfaceItem::menuItem(TableActions::viewLogs);
+        QTest::newRow("logs menu: nothing") << logsMenu << -1 << 0 << 0 << false;
+        QTest::newRow("logs menu: a container") << logsMenu << -1 << 0 << 1 << true;
+        QTest::newRow("logs menu: a selection") << logsMenu << -1 << 2 << 0 << true;
+        QTest::newRow("logs menu: a context menu's row") << logsMenu << 4 << 0 << 0 << true;
+        const auto copyMenu = UserInterfaceItem::menuItem(TableActions::copyFileDialog);
+        QTest::newRow("copy menu: no container") << copyMenu << -1 << 1 << 0 << false;
+        QTest::newRow("copy menu: one container") << copyMenu << -1 << 0 << 1 << true;
+        QTest::newRow("copy menu: two containers") << copyMenu << -1 << 0 << 2 << false;
         QTest::newRow("another toolbar item")
             << UserInterfaceItem::toolbarItem("reloadToolbarItem") << -1 << 0 << 0 << true;
         QTest::newRow("a toolbar identifier is no menu action")

@@ -48,15 +48,17 @@ private:
         return cache;
     }
 
-    // How often kubectl asked the fake cluster for this one object.
-    int getsOf(const QString& apiPath) const {
+    // How often kubectl asked the fake cluster for this one object (through that context, when
+    // one is given).
+    int getsOf(const QString& apiPath, const QString& context = QString()) const {
         int count = 0;
         const QStringList lines =
             readFile(cluster_.requestLogPath()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines) {
             const QJsonObject request = QJsonDocument::fromJson(line.toUtf8()).object();
             if (request.value("method").toString() == QLatin1String("GET") &&
-                request.value("path").toString() == apiPath)
+                request.value("path").toString() == apiPath &&
+                (context.isEmpty() || request.value("context").toString() == context))
                 ++count;
         }
         return count;
@@ -79,41 +81,70 @@ private Q_SLOTS:
     void cleanupTestCase() { setMainConsoleResolver({}); }
     void init() { clock_ = QuickLookCache::Clock::time_point(1000s); }
 
-    // The Part's name for every ordinary object; a name from a bad listing that holds "/" (or
-    // "%", the escape) is written so that the file still lies directly in the cache folder.
+    // One file per context, namespace, kind and name. Whatever the parts hold, the file lies
+    // directly in the cache folder, and parts that differ never give one file name.
     void fileName_data() {
-        QTest::addColumn<QString>("ns");
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("parts"); // context, namespace, kind, name
         QTest::addColumn<QString>("expected");
-        QTest::newRow("namespace and name") << "dev"
-                                            << "web"
-                                            << "dev-web.yaml";
-        QTest::newRow("all namespaces, unchanged") << "All Namespaces"
-                                                   << "web"
-                                                   << "All Namespaces-web.yaml";
-        QTest::newRow("dots and hyphens kept") << "kube-system"
-                                               << "coredns.v1..x"
-                                               << "kube-system-coredns.v1..x.yaml";
-        QTest::newRow("name climbing out") << "default"
-                                           << "../../../tmp/x"
-                                           << "default-..%2F..%2F..%2Ftmp%2Fx.yaml";
-        QTest::newRow("namespace climbing out") << "../.."
-                                                << "x"
-                                                << "..%2F..-x.yaml";
-        QTest::newRow("an absolute name") << ""
-                                          << "/etc/passwd"
-                                          << "-%2Fetc%2Fpasswd.yaml";
-        QTest::newRow("escape is escaped") << "default"
-                                           << "a%2Fb"
-                                           << "default-a%252Fb.yaml";
+        QTest::newRow("ordinary") << QStringList{"fake-one", "dev", "deployment", "web"}
+                                  << "fake-one_dev_deployment_web.yaml";
+        QTest::newRow("dots, hyphens and tildes kept")
+            << QStringList{"kind-kind", "kube-system", "pod", "coredns.v1..x~y"}
+            << "kind-kind_kube-system_pod_coredns.v1..x~y.yaml";
+        QTest::newRow("all namespaces")
+            << QStringList{"c", "All Namespaces", "pod", "web"} << "c_All%20Namespaces_pod_web.yaml";
+        QTest::newRow("a cloud context")
+            << QStringList{"arn:aws:eks:eu-west-1:1:cluster/prod", "default", "pod", "web"}
+            << "arn%3Aaws%3Aeks%3Aeu-west-1%3A1%3Acluster%2Fprod_default_pod_web.yaml";
+        QTest::newRow("underscores escaped")
+            << QStringList{"gke_p_z_c", "default", "pod", "a_b"} << "gke%5Fp%5Fz%5Fc_default_pod_a%5Fb.yaml";
+        QTest::newRow("name climbing out") << QStringList{"c", "default", "pod", "../../../tmp/x"}
+                                           << "c_default_pod_..%2F..%2F..%2Ftmp%2Fx.yaml";
+        QTest::newRow("namespace climbing out")
+            << QStringList{"c", "../..", "pod", "x"} << "c_..%2F.._pod_x.yaml";
+        QTest::newRow("an absolute name")
+            << QStringList{"", "", "pod", "/etc/passwd"} << "__pod_%2Fetc%2Fpasswd.yaml";
+        QTest::newRow("escape is escaped")
+            << QStringList{"c", "default", "pod", "a%2Fb"} << "c_default_pod_a%252Fb.yaml";
+        QTest::newRow("too long for a file name")
+            << QStringList{QString(200, QLatin1Char('c')), "default", "pod", QString(60, QLatin1Char('n'))}
+            << "";
     }
     void fileName() {
-        QFETCH(QString, ns);
-        QFETCH(QString, name);
+        QFETCH(QStringList, parts);
         QFETCH(QString, expected);
-        QCOMPARE(QuickLookCache::fileName(ns, name), expected);
+        const QString name = QuickLookCache::fileName(parts.at(0), parts.at(1), parts.at(2), parts.at(3));
+        if (expected.isEmpty())
+            QVERIFY2(QRegularExpression("^[0-9a-f]{64}\\.yaml$").match(name).hasMatch(), qPrintable(name));
+        else
+            QCOMPARE(name, expected);
+        QVERIFY(name.toUtf8().size() <= 255);
         QuickLookCache cache(QStringLiteral("/cache/folder"));
-        QCOMPARE(QFileInfo(cache.filePath(ns, name)).absolutePath(), QStringLiteral("/cache/folder"));
+        QCOMPARE(QFileInfo(cache.filePath(parts.at(0), parts.at(1), parts.at(2), parts.at(3))).absolutePath(),
+                 QStringLiteral("/cache/folder"));
+    }
+
+    // Parts that would join to the same text with a plain separator give two files.
+    void partsNeverRunTogether_data() {
+        QTest::addColumn<QStringList>("one");
+        QTest::addColumn<QStringList>("other");
+        QTest::newRow("hyphen between namespace and name")
+            << QStringList{"c", "a-b", "pod", "c"} << QStringList{"c", "a", "pod", "b-c"};
+        QTest::newRow("separator inside a part")
+            << QStringList{"c_d", "ns", "pod", "x"} << QStringList{"c", "d_ns", "pod", "x"};
+        QTest::newRow("kind") << QStringList{"c", "default", "deployment", "cart"}
+                              << QStringList{"c", "default", "service", "cart"};
+        QTest::newRow("context") << QStringList{"fake-one", "default", "pod", "web"}
+                                 << QStringList{"fake-two", "default", "pod", "web"};
+        QTest::newRow("long, one letter apart")
+            << QStringList{QString(250, QLatin1Char('c')), "default", "pod", "a"}
+            << QStringList{QString(250, QLatin1Char('c')), "default", "pod", "b"};
+    }
+    void partsNeverRunTogether() {
+        QFETCH(QStringList, one);
+        QFETCH(QStringList, other);
+        QVERIFY(QuickLookCache::fileName(one.at(0), one.at(1), one.at(2), one.at(3)) !=
+                QuickLookCache::fileName(other.at(0), other.at(1), other.at(2), other.at(3)));
     }
 
     // Within five seconds of its fetch a file is handed out again without kubectl; later it is
@@ -142,9 +173,10 @@ private Q_SLOTS:
         }()));
         const int before = getsOf(apiPath);
 
-        const std::optional<QString> first = cache->quickLookFile("default", "pods", pod, kubeCtl_);
+        const std::optional<QString> first =
+            cache->quickLookFile("fake-one", "default", "pods", pod, kubeCtl_);
         QVERIFY(first);
-        QCOMPARE(*first, folder.filePath("default-" + pod + ".yaml"));
+        QCOMPARE(*first, folder.filePath("fake-one_default_pods_" + pod + ".yaml"));
         QCOMPARE(getsOf(apiPath), before + 1);
         QCOMPARE(readFile(*first), kubectlGet("default", "pods", pod)); // as runSync gives it
         QVERIFY(readFile(*first).contains("note: first"));
@@ -158,7 +190,8 @@ private Q_SLOTS:
         }()));
         const int afterChange = getsOf(apiPath);
         clock_ += std::chrono::milliseconds(afterMs);
-        const std::optional<QString> again = cache->quickLookFile("default", "pods", pod, kubeCtl_);
+        const std::optional<QString> again =
+            cache->quickLookFile("fake-one", "default", "pods", pod, kubeCtl_);
         QCOMPARE(again, first);
         QCOMPARE(getsOf(apiPath), afterChange + (fetchesAgain ? 1 : 0));
         QCOMPARE(readFile(*again).contains("note: second"), fetchesAgain);
@@ -192,13 +225,14 @@ private Q_SLOTS:
                                                                  {"times", 1}}));
 
         const Clock::time_point asked = Clock::now();
-        const std::optional<QString> file = cache.quickLookFile("default", "configmaps", name, kubeCtl_);
+        const std::optional<QString> file =
+            cache.quickLookFile("fake-one", "default", "configmaps", name, kubeCtl_);
         QVERIFY(file);
         QVERIFY(Clock::now() - asked >= 2s); // the cluster did keep kubectl waiting
         QVERIFY(cache.cacheTimes.value(*file) >= asked + 2s);
         const int gets = getsOf(apiPath);
         turned = std::chrono::milliseconds(afterEndMs);
-        QCOMPARE(cache.quickLookFile("default", "configmaps", name, kubeCtl_), file);
+        QCOMPARE(cache.quickLookFile("fake-one", "default", "configmaps", name, kubeCtl_), file);
         QCOMPARE(getsOf(apiPath), gets + (fetchesAgain ? 1 : 0));
     }
 
@@ -209,7 +243,7 @@ private Q_SLOTS:
         auto cache = makeCache(folder);
         QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterObject("ConfigMap", "short-lived")));
         const std::optional<QString> file =
-            cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_);
+            cache->quickLookFile("fake-one", "default", "configmaps", "short-lived", kubeCtl_);
         QVERIFY(file);
         const QString earlier = readFile(*file);
         QVERIFY(earlier.contains("name: short-lived"));
@@ -222,17 +256,20 @@ private Q_SLOTS:
         clock_ += 6s;
         const QString apiPath = QStringLiteral("/api/v1/namespaces/default/configmaps/short-lived");
         const int before = getsOf(apiPath);
-        QCOMPARE(cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_), std::nullopt);
+        QCOMPARE(cache->quickLookFile("fake-one", "default", "configmaps", "short-lived", kubeCtl_),
+                 std::nullopt);
         QCOMPARE(getsOf(apiPath), before + 1);
         QCOMPARE(readFile(*file), earlier);
         QCOMPARE(cache->cacheTimes.value(*file), fetchedAt);
-        QCOMPARE(cache->quickLookFile("default", "configmaps", "short-lived", kubeCtl_), std::nullopt);
+        QCOMPARE(cache->quickLookFile("fake-one", "default", "configmaps", "short-lived", kubeCtl_),
+                 std::nullopt);
         QCOMPARE(getsOf(apiPath), before + 2);
     }
 
-    // A pod and a service of one name share the file; each table reuses it within its own five
-    // seconds, whatever the other table wrote into it meanwhile.
-    void kindsOfOneNameShareTheFile() {
+    // A pod and a service of one name, or one pod seen from two contexts, have a file each,
+    // fetched from the window's own context; each holds its own object and keeps its own five
+    // seconds.
+    void eachObjectHasItsOwnFile() {
         QTemporaryDir folder;
         QVERIFY(cluster_.adminPost(
             "/_admin/objects",
@@ -246,20 +283,33 @@ private Q_SLOTS:
                        fakeClusterObject("Service", "shared")}));
         auto pods = makeCache(folder);
         auto services = makeCache(folder);
-        const std::optional<QString> podFile = pods->quickLookFile("default", "pods", "shared", kubeCtl_);
+        const int podGets = getsOf("/api/v1/namespaces/default/pods/shared", "fake-one");
+        const std::optional<QString> podFile =
+            pods->quickLookFile("fake-one", "default", "pods", "shared", kubeCtl_);
         QVERIFY(podFile);
         QVERIFY(readFile(*podFile).contains("\nkind: Pod\n"));
+        QCOMPARE(getsOf("/api/v1/namespaces/default/pods/shared", "fake-one"), podGets + 1);
         clock_ += 1s;
-        QCOMPARE(services->quickLookFile("default", "services", "shared", kubeCtl_), podFile);
-        QVERIFY(readFile(*podFile).contains("\nkind: Service\n"));
-        const int gets = getsOf("/api/v1/namespaces/default/pods/shared");
-        QCOMPARE(pods->quickLookFile("default", "pods", "shared", kubeCtl_), podFile);
-        QCOMPARE(getsOf("/api/v1/namespaces/default/pods/shared"), gets);
-        QVERIFY(readFile(*podFile).contains("\nkind: Service\n"));
+        const std::optional<QString> serviceFile =
+            services->quickLookFile("fake-one", "default", "services", "shared", kubeCtl_);
+        QVERIFY(serviceFile);
+        QVERIFY(*serviceFile != *podFile);
+        QVERIFY(readFile(*serviceFile).contains("\nkind: Service\n"));
+        QCOMPARE(pods->quickLookFile("fake-one", "default", "pods", "shared", kubeCtl_), podFile);
+        QVERIFY(readFile(*podFile).contains("\nkind: Pod\n"));
+        QCOMPARE(getsOf("/api/v1/namespaces/default/pods/shared", "fake-one"), podGets + 1);
+
+        const int otherGets = getsOf("/api/v1/namespaces/default/pods/shared", "fake-two");
+        const std::optional<QString> otherContext =
+            pods->quickLookFile("fake-two", "default", "pods", "shared", kubeCtl_);
+        QVERIFY(otherContext);
+        QVERIFY(*otherContext != *podFile);
+        QCOMPARE(getsOf("/api/v1/namespaces/default/pods/shared", "fake-two"), otherGets + 1);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 3);
     }
 
     // A secret's file holds its keys with masks, never its values, and only its owner can read
-    // it, even when it replaces a readable file of an object of the same name.
+    // it; a config map of the same name beside it, left readable to all, changes nothing.
     void secretsAreMaskedAndOwnerOnly() {
         QTemporaryDir folder;
         auto configMaps = makeCache(folder);
@@ -269,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(cluster_.adminPost("/_admin/objects", map));
 
         const std::optional<QString> mapFile =
-            configMaps->quickLookFile("default", "configmaps", "db-credentials", kubeCtl_);
+            configMaps->quickLookFile("fake-one", "default", "configmaps", "db-credentials", kubeCtl_);
         QVERIFY(mapFile);
         QVERIFY(readFile(*mapFile).contains("visible: plain-config-value"));
         // As an earlier version left it: readable by everyone.
@@ -277,8 +327,8 @@ private Q_SLOTS:
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
 
         const std::optional<QString> secretFile =
-            secrets->quickLookFile("default", "secrets", "db-credentials", kubeCtl_);
-        QCOMPARE(secretFile, mapFile);
+            secrets->quickLookFile("fake-one", "default", "secrets", "db-credentials", kubeCtl_);
+        QVERIFY(secretFile && *secretFile != *mapFile);
         const QString text = readFile(*secretFile);
         QVERIFY2(text.contains("  password: \"<hidden: 6 bytes>\"\n  username: \"<hidden: 3 bytes>\"\n"),
                  qPrintable(text));
@@ -319,7 +369,7 @@ private Q_SLOTS:
         }
         QTemporaryDir folder;
         auto cache = makeCache(folder);
-        const QString path = cache->filePath("default", name);
+        const QString path = cache->filePath("fake-one", "default", resource, name);
         if (replacesReadable) {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -327,7 +377,8 @@ private Q_SLOTS:
             old.close();
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
         }
-        const std::optional<QString> file = cache->quickLookFile("default", resource, name, kubeCtl_);
+        const std::optional<QString> file =
+            cache->quickLookFile("fake-one", "default", resource, name, kubeCtl_);
         QCOMPARE(file, path);
         QVERIFY(readFile(*file).contains("name: " + name));
         struct stat status {};
@@ -373,7 +424,8 @@ private Q_SLOTS:
         secret.insert("metadata", meta);
         QVERIFY(cluster_.adminPost("/_admin/objects", secret));
 
-        const std::optional<QString> file = cache->quickLookFile("default", "secrets", "shapes", kubeCtl_);
+        const std::optional<QString> file =
+            cache->quickLookFile("fake-one", "default", "secrets", "shapes", kubeCtl_);
         QVERIFY(file);
         const QString text = readFile(*file);
         auto maskedLine = [&text](const QString& key, qsizetype bytes) {
@@ -433,7 +485,7 @@ private Q_SLOTS:
         QuickLookCache cache(cacheFolder);
         const QString log = root.filePath("recorder.log");
         setKubectlExecutablePath(TestPaths::recorder());
-        const std::optional<QString> file = cache.quickLookFile(ns, "pods", name, [&] {
+        const std::optional<QString> file = cache.quickLookFile("fake-one", ns, "pods", name, [&] {
             std::shared_ptr<Shell> shell = kubeCtl_.makeShell();
             shell->environment.insert("RECORDER_LOG", log);
             shell->environment.insert("RECORDER_STDOUT", "apiVersion: v1\nkind: Pod\n");
@@ -444,7 +496,7 @@ private Q_SLOTS:
 
         const QJsonObject run = QJsonDocument::fromJson(readFile(log).toUtf8()).object();
         QCOMPARE(run.value("argv").toArray().toVariantList(),
-                 QVariantList({"get", "-n", ns, "pods", "-o", "yaml", "--", name}));
+                 QVariantList({"get", "--context=fake-one", "-n", ns, "pods", "-o", "yaml", "--", name}));
         QCOMPARE(run.value("env").toObject().value("KUBECONFIG").toString(), cluster_.kubeconfig());
         QCOMPARE(file.has_value(), written);
         if (written) {
@@ -480,7 +532,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         auto cache = makeCache(folder);
 
-        const std::optional<QString> file = cache->quickLookFile("default", "secrets", name, kubeCtl_);
+        const std::optional<QString> file =
+            cache->quickLookFile("fake-one", "default", "secrets", name, kubeCtl_);
         QCOMPARE(file.has_value(), fetched);
         if (fetched)
             QVERIFY2(readFile(*file).contains("name: " + name), qPrintable(readFile(*file)));
@@ -493,10 +546,11 @@ private Q_SLOTS:
     void unwritableFile() {
         QTemporaryDir folder;
         auto cache = makeCache(folder);
-        const QString path = cache->filePath("default", "app-config");
+        const QString path = cache->filePath("fake-one", "default", "configmaps", "app-config");
         QVERIFY(QDir().mkpath(path)); // a folder where the file should go
         QSignalSpy entries(&console_, &ConsoleModel::entryReady);
-        QCOMPARE(cache->quickLookFile("default", "configmaps", "app-config", kubeCtl_), std::nullopt);
+        QCOMPARE(cache->quickLookFile("fake-one", "default", "configmaps", "app-config", kubeCtl_),
+                 std::nullopt);
         QVERIFY(!cache->cacheTimes.contains(path));
         QTRY_COMPARE(entries.size(), 1);
         const auto error = entries.first().at(1).value<std::optional<ConsoleError>>();

@@ -305,6 +305,41 @@ private Q_SLOTS:
         QCOMPARE(loading.last().first().toBool(), false);
     }
 
+    // An event whose type, reason or object holds a TAB or a line break is listed like any
+    // other, each field on one line.
+    void eventsWithControlCharacters_data() {
+        QTest::addColumn<QStringList>("fields"); // type, reason, object kind, object name
+        QTest::addColumn<QString>("row");
+        QTest::newRow("a TAB in the reason")
+            << QStringList{"Warning", "Back\tOff", "Pod", "web-1"}
+            << "orangeColor: odd | Warning | Back Off | Pod/web-1 | aged | m";
+        QTest::newRow("a TAB in the type") << QStringList{"Normal\t", "Pulled", "Pod", "web-1"}
+                                           << "labelColor: odd | Normal  | Pulled | Pod/web-1 | aged | m";
+        QTest::newRow("a line break in the object's name")
+            << QStringList{"Normal", "Sync", "Custom\nKind", "a\tb"}
+            << "labelColor: odd | Normal | Sync | Custom Kind/a b | aged | m";
+        QTest::newRow("quotes and backslashes")
+            << QStringList{"Normal", "say \"hi\" \\o/", "Pod", "web-1"}
+            << "labelColor: odd | Normal | say \"hi\" \\o/ | Pod/web-1 | aged | m";
+    }
+    void eventsWithControlCharacters() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, row);
+        const QString ns =
+            QStringLiteral("events-") + QString::number(qHash(QByteArray(QTest::currentDataTag())));
+        QJsonObject event = fakeClusterObject("Event", "odd", ns);
+        event.insert("type", fields.at(0));
+        event.insert("reason", fields.at(1));
+        event.insert("message", "m");
+        event.insert("involvedObject", QJsonObject{{"kind", fields.at(2)}, {"name", fields.at(3)}});
+        event.insert("lastTimestamp", "2024-03-01T08:00:00Z");
+        QVERIFY(cluster_.adminPost("/_admin/objects", event));
+        state_.namespaceName = ns;
+        ResourceTableController table(KindRegistry::descriptor("event"), &state_);
+        QVERIFY(listOnce(table));
+        QCOMPARE(rendered(table), QStringList{row});
+    }
+
     // A later listing after the cluster changed: a pod gone, one added, one with another set of
     // containers. The rows still listed are the same objects.
     void secondListingUpdatesInPlace() {
@@ -427,7 +462,8 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList{"debug"});
         // The delete is echoed; the reload is not.
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- web-6b5c4d3e2-pqrst");
+        QCOMPARE(console_.entries().last().command,
+                 "kubectl delete --context=fake-one pod -- web-6b5c4d3e2-pqrst");
     }
 
     void listingArguments_data() {
@@ -476,18 +512,20 @@ private Q_SLOTS:
         // The message is printed quoted so that its line breaks and TABs stay inside its field.
         QTest::newRow("events") << "event"
                                 << "dev"
-                                << QStringList{
-                                       "get",
-                                       "events",
-                                       "--context=c1",
-                                       "-ndev",
-                                       "--sort-by",
-                                       ".lastTimestamp",
-                                       "-ogo-template",
-                                       "--template={{range .items}}{{.metadata.name}}\t{{.type}}\t"
-                                       "{{.reason}}\t{{.involvedObject.kind}}\t{{.involvedObject.name}}\t"
-                                       "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
-                                       "{{.metadata.creationTimestamp}}\n{{end}}"};
+                                << QStringList{"get",
+                                               "events",
+                                               "--context=c1",
+                                               "-ndev",
+                                               "--sort-by",
+                                               ".lastTimestamp",
+                                               "-ogo-template",
+                                               "--template={{range .items}}{{.metadata.name}}\t"
+                                               "{{with .type}}{{printf \"%q\" .}}{{end}}\t"
+                                               "{{with .reason}}{{printf \"%q\" .}}{{end}}\t"
+                                               "{{with .involvedObject.kind}}{{printf \"%q\" .}}{{end}}\t"
+                                               "{{with .involvedObject.name}}{{printf \"%q\" .}}{{end}}\t"
+                                               "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+                                               "{{.metadata.creationTimestamp}}\n{{end}}"};
         QTest::newRow("persistent volumes")
             << "persistentvolume"
             << "dev"
@@ -587,12 +625,12 @@ private Q_SLOTS:
         QVERIFY(merged.wait(kListingTimeout));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "pod", "--", "a", "b"}));
+        QCOMPARE(argv(calls.at(0)), (QStringList{"delete", "--context=c1", "pod", "--", "a", "b"}));
         QCOMPARE(calls.at(0).value("env").toObject().value("KUBECONFIG").toString(),
                  "/tmp/window-kubeconfig");
         QCOMPARE(argv(calls.at(1)).mid(0, 4), (QStringList{"get", "po", "--context=c1", "-ndev"}));
         QTRY_COMPARE(int(console_.entries().size()), entriesBefore + 1);
-        QCOMPARE(console_.entries().last().command, "kubectl delete pod -- a b");
+        QCOMPARE(console_.entries().last().command, "kubectl delete --context=c1 pod -- a b");
     }
 
     // A listing that takes longer than the refresh interval: the ticks while it runs start no

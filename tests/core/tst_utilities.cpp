@@ -104,11 +104,6 @@ private Q_SLOTS:
         QCOMPARE(glob.matches(name), matches);
     }
 
-    void linkExpressionIsTheFixedOne() {
-        QCOMPARE(linkDetectionPattern().toUtf8().size(), 190); // counted in UTF-8 bytes
-        QVERIFY(QRegularExpression(linkDetectionPattern()).isValid());
-    }
-
     void links_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("links");
@@ -125,6 +120,12 @@ private Q_SLOTS:
             << QStringLiteral("see https://k8s.io/docs\u00A0for more") << QStringList{"https://k8s.io/docs"};
         QTest::newRow("no-break space before a dotted word")
             << QStringLiteral("wrote\u00A0pod.yaml\u00A0now") << QStringList{"pod.yaml"};
+        QTest::newRow("a part in parentheses is kept")
+            << "read http://w.org/wiki/Pod_(kind) first" << QStringList{"http://w.org/wiki/Pod_(kind)"};
+        // A link never ends with punctuation or a bracket or quote of any kind.
+        for (const QChar last : QStringLiteral("`!()[]{};:'\".,<>?\u00AB\u00BB\u201C\u201D\u2018\u2019"))
+            QTest::newRow(qPrintable(QStringLiteral("ends before ") + last))
+                << QStringLiteral("at x.io/a") + last + QStringLiteral(" now") << QStringList{"x.io/a"};
     }
     void links() {
         QFETCH(QString, text);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +60,33 @@ private Q_SLOTS:
         buttonTitled(alert, press)->click();
         QTRY_VERIFY(result.has_value());
         QCOMPARE(*result, firstChosen);
+    }
+
+    // A pod's generated name stays on one line of the question, however short the rest is.
+    void aNameStaysOnOneLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a generated pod name") << "frontend-7d9c8b6f5-x2x7q";
+        QTest::newRow("a long job name") << "manually-run-nightly-database-backup--x7k2p-abcde";
+    }
+    void aNameStaysOnOneLine() {
+        QFETCH(QString, name);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        const QString question = QStringLiteral("Are you sure you want to delete the pod \"%1\"?").arg(name);
+        showAlert(&window, QStringLiteral("Confirm Deletion"), question, QStringLiteral("Delete"),
+                  QStringLiteral("Cancel"), nullptr, {});
+        auto* box = qobject_cast<QMessageBox*>(findAlert(&window));
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), question);
+        // The word with the name and the quotes fits the label's width, so no line breaks in it.
+        const QString word = "\"" + name + "\"?";
+        QVERIFY2(label->contentsRect().width() >= QFontMetrics(label->font()).horizontalAdvance(word),
+                 qPrintable(QString::number(label->contentsRect().width())));
+        box->reject();
     }
 
     void accessoryView() {

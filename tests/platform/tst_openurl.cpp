@@ -1,5 +1,6 @@
 #include "core/process/commandrunner.h"
 #include "platform/openurl.h"
+#include "support/standinopener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,14 +28,9 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         // A stand-in opener first on PATH: it writes its argument and whether it saw the variable
         // set after start-up.
-        QVERIFY(QDir().mkpath(dir_.filePath("bin")));
-        QFile opener(dir_.filePath("bin/xdg-open"));
-        QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        opener.write("#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"${ACTION_TOKEN-unset}\" > \"$OPENER_OUT.tmp\"\n"
-                     "mv \"$OPENER_OUT.tmp\" \"$OPENER_OUT\"\n");
-        opener.close();
-        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
-        qputenv("PATH", (dir_.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
+        QVERIFY(installStandInOpener(
+            dir_.path(), "printf '%s\\n%s\\n' \"$1\" \"${ACTION_TOKEN-unset}\" > \"$OPENER_OUT.tmp\"\n"
+                         "mv \"$OPENER_OUT.tmp\" \"$OPENER_OUT\"\n"));
         qputenv("OPENER_OUT", dir_.filePath("opened.txt").toUtf8());
         qunsetenv("ACTION_TOKEN");
         CommandRunner::captureProcessEnvironment();

@@ -8,7 +8,7 @@
 #include "platform/alerts.h"
 #include "python/pythonenvironment.h"
 #include "python/pythonscript.h"
-#include "python/pythonturns.h"
+#include "python/pythonthread.h"
 #include "support/fakecluster.h"
 #include "support/fakenotificationservice.h"
 #include "support/testpaths.h"
@@ -166,7 +166,7 @@ class TestPythonActions : public QObject {
     // gives back its str().
     QString evaluate(const QString& expression) {
         auto result = std::make_shared<std::optional<QString>>();
-        queuePythonTurn([result, expression] {
+        PythonThread::queueTurn([result, expression] {
             try {
                 const py::object value =
                     py::eval(expression.toStdString(), py::module_::import("__main__").attr("__dict__"));
@@ -215,6 +215,14 @@ class TestPythonActions : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(actions_.isValid());
+        // Another python3 first on PATH, as a pyenv shim is on many machines.
+        QVERIFY(QDir().mkpath(actions_.filePath("bin")));
+        QFile impostor(actions_.filePath("bin/python3"));
+        QVERIFY(impostor.open(QIODevice::WriteOnly));
+        impostor.write("#!/bin/sh\necho 'another python3'\n");
+        impostor.close();
+        QVERIFY(impostor.setPermissions(impostor.permissions() | QFileDevice::ExeOwner));
+        qputenv("PATH", (actions_.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
         // As the application does at start-up.
         CommandRunner::captureProcessEnvironment();
         const std::optional<QString> error = setUpPythonEnvironment(TestPaths::appDir());
@@ -435,8 +443,9 @@ class Action(Base):
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
         };
         QTRY_COMPARE(content(), QString("first start\n"));
-        // Both are recorded as running, the second waiting its turn.
-        QTRY_COMPARE(console_.scriptsRunning.size(), 2);
+        // Only the first is running; the second, waiting its turn, is not shown as running.
+        QTRY_COMPARE(console_.scriptsRunning, QStringList{first->title()});
+        QTRY_COMPARE(console_.scriptRunningText(), "Running: " + first->title());
         QCOMPARE(content(), QString("first start\n"));
         QVERIFY(rewrite(go, "go"));
         QTRY_COMPARE(content(), QString("first start\nfirst end\nsecond start\nsecond end\n"));
@@ -475,6 +484,28 @@ class Action(Base):
         QVERIFY(terminal.contains("HOME"));
         for (const char* name : {"SET_BY_ACTION", "NAMESPACE", "PYTHONHOME"})
             QVERIFY2(!terminal.contains(name), name);
+    }
+
+    // sys.executable is the embedded runtime's own interpreter, whatever python3 comes first on
+    // PATH: a script's subprocess of it runs the same Python.
+    void executableIsTheRuntimesInterpreter() {
+        const QString executable = evaluate("__import__('sys').executable");
+        QVERIFY2(executable.startsWith(TestPaths::appDir() + "/share/marrowvane/python3/bin/python3"),
+                 qPrintable(executable));
+        auto action = writeAction(R"py(
+import subprocess
+class Action(Base):
+    def run(self):
+        child = subprocess.run([sys.executable, "-c", "import sys; print(sys.version)"],
+                               capture_output=True, text=True)
+        self.log(child.stdout.strip())
+        self.log(sys.version)
+)py");
+        QVERIFY(action);
+        perform(action);
+        QVERIFY(runFinished());
+        QCOMPARE(commands().size(), 2);
+        QCOMPARE(commands().at(0), commands().at(1));
     }
 
     // Alerts: their texts from `_state` with their defaults, and the reply of the button chosen.

@@ -11,8 +11,11 @@ class FakeNotificationService : public QObject {
 public:
     QStringList summaries;
     QStringList bodies;
+    // What GetCapabilities announces: as most desktops' services, bodies with markup.
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         Q_UNUSED(appName)

@@ -5,12 +5,23 @@
 //   quitharness type COMMAND   types COMMAND into the console's field and presses Return
 //   quitharness edit NAME      chooses "Sublime Text" as the editor, selects the pod NAME in the
 //                              pod table and presses Ctrl+E (its launcher is found on PATH)
+//   quitharness reload COUNT   chooses Reload Actions from the Actions menu COUNT times; after the
+//                              window's own load and after each reload it prints "loaded: " and
+//                              the bytes the process holds (its resident set)
+//   quitharness actions TITLE...
+//                              starts the embedded Python as the application does, then chooses
+//                              each top-level action TITLE from the Actions menu with clicks, in
+//                              order; from then on it prints "running: " and the console's running
+//                              text whenever that changes, and "entry: " and the command of every
+//                              console entry
 //
 // It prints "ready" once it has done so. A line "quit" on standard input chooses File > Quit
 // Marrowvane (as a click on the menu item does: its key differs between desktops, and the
 // offscreen platform gives it none); SIGTERM quits as it does in the application.
 
 #include "app/appdelegate.h"
+#include "core/actions/actionsfolder.h"
+#include "core/console/consolemodel.h"
 #include "core/process/shell.h"
 #include "core/settings/preferences.h"
 #include "platform/terminationsignals.h"
@@ -24,7 +35,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QTableView>
@@ -47,10 +60,88 @@ bool fail(const char* why) {
     return false;
 }
 
+QAction* itemTitled(const QMenu* menu, const QString& title) {
+    for (QAction* item : menu->actions())
+        if (item->text() == title)
+            return item;
+    return nullptr;
+}
+
+// Opens the Actions menu with a click on its title and clicks the item, pointed at first as a
+// hand moves there (a menu that has just opened ignores a pointer that has hardly moved).
+bool chooseAction(MainWindowGroup* group, const QString& title) {
+    QMenu* menu = AppDelegate::shared()->actionMenuItem();
+    QMenuBar* bar = group->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000))
+        return fail("the Actions menu did not open");
+    QAction* item = itemTitled(menu, title);
+    if (!item || !item->isEnabled())
+        return fail("no such action is enabled");
+    const QRect place = menu->actionGeometry(item);
+    for (int step = 0; step < 8 && menu->activeAction() != item; ++step) {
+        QTest::mouseMove(menu, place.center() + QPoint(step % 2 ? 3 : -3, 0));
+        (void)QTest::qWaitFor([menu, item] { return menu->activeAction() == item; }, 200);
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000) || fail("the menu stayed open");
+}
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+void printLine(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
 bool act(MainWindowGroup* group, const QStringList& arguments) {
     MainWindowController* page = group->currentController();
-    if (arguments.size() != 3 || !page)
-        return fail("usage: quitharness type COMMAND | edit NAME");
+    if (arguments.size() < 3 || !page)
+        return fail("usage: quitharness type COMMAND | edit NAME | actions TITLE...");
+    if (arguments.at(1) == QLatin1String("actions")) {
+        ConsoleModel* console = page->windowConsoleController()->console();
+        QObject::connect(console, &ConsoleModel::scriptRunningTextChanged, console,
+                         [](const QString& text) { printLine(QStringLiteral("running: ") + text); });
+        QObject::connect(console, &ConsoleModel::entryReady, console, [](const ConsoleEntry& entry) {
+            printLine(QStringLiteral("entry: ") + entry.command);
+        });
+        // The namespace-scoped actions are enabled once the window has its namespace.
+        if (!QTest::qWaitFor([page] { return !page->kubeSplitViewController()->currentNamespace.isEmpty(); },
+                             60000))
+            return fail("the window got no namespace");
+        for (const QString& title : arguments.mid(2))
+            if (!chooseAction(group, title))
+                return false;
+        return true;
+    }
+    if (arguments.at(1) == QLatin1String("reload")) {
+        ConsoleModel* console = page->windowConsoleController()->console();
+        int loads = 0;
+        QObject::connect(console, &ConsoleModel::entryReady, console, [&loads](const ConsoleEntry& entry) {
+            if (entry.command == QLatin1String("Actions Loaded"))
+                ++loads;
+        });
+        const auto loaded = [&loads](int count) {
+            if (!QTest::qWaitFor([&loads, count] { return loads >= count; }, 60000))
+                return fail("the actions were not loaded");
+            printLine(QStringLiteral("loaded: %1").arg(residentBytes()));
+            return true;
+        };
+        if (!loaded(0))
+            return false;
+        for (int reload = 1; reload <= arguments.at(2).toInt(); ++reload)
+            if (!chooseAction(group, QStringLiteral("Reload Actions")) || !loaded(reload))
+                return false;
+        return true;
+    }
+    if (arguments.size() != 3)
+        return fail("usage: quitharness type COMMAND | edit NAME | actions TITLE...");
     if (arguments.at(1) == QLatin1String("type")) {
         QLineEdit* field = page->windowConsoleController()->commandEntryTextField();
         field->setFocus();
@@ -88,6 +179,13 @@ int main(int argc, char* argv[]) {
     AppDelegate delegate;
     if (delegate.createCacheDirectory())
         return 2;
+    if (arguments.value(1) == QLatin1String("actions")) {
+        ActionsFolder::setResourcesDirectory(TestPaths::appDir() + QStringLiteral("/share/marrowvane"));
+        if (const auto error = delegate.setUpPython(TestPaths::appDir())) {
+            fail(qPrintable(*error));
+            return 2;
+        }
+    }
     MainWindowGroup* group = delegate.newDocument();
     if (!QTest::qWaitForWindowActive(group) || !act(group, arguments))
         return 2;
@@ -112,5 +210,6 @@ int main(int argc, char* argv[]) {
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    AppDelegate::endUnlessPythonIsIdle(status);
     return status;
 }

@@ -27,9 +27,10 @@ public:
     int numberOfPreviewItems() override { return int(objects.size()); }
     std::optional<QuickLookItem> previewItemAtIndex(int index) override {
         const auto& [resource, name] = objects.at(index);
-        const std::optional<QString> file = cache_.quickLookFile("default", resource, name, kubeCtl_);
-        return file ? std::optional<QuickLookItem>(
-                          QuickLookItem{*file, QuickLookCache::fileName("default", name)})
+        const std::optional<QString> file =
+            cache_.quickLookFile("fake-one", "default", resource, name, kubeCtl_);
+        return file ? std::optional<QuickLookItem>(QuickLookItem{
+                          *file, QuickLookCache::fileName("fake-one", "default", resource, name)})
                     : std::nullopt;
     }
 

@@ -149,5 +149,6 @@ int main(int argc, char* argv[]) {
     poll->start();
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    AppDelegate::endUnlessPythonIsIdle(status);
     return status;
 }

@@ -12,8 +12,10 @@
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/settingsfixture.h"
+#include "support/standinopener.h"
 #include "support/testpaths.h"
 #include "support/widgetlookup.h"
+#include "support/windowitems.h"
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/actions/custommenuitem.h"
 #include "ui/console/consoleviewcontroller.h"
@@ -48,6 +50,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 using Variables = QMap<QString, QString>;
@@ -94,6 +97,15 @@ bool drainActions() {
             return false;
     }
     return true;
+}
+
+// The memory the process holds now (its resident set).
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 QString readAll(const QString& path) {
@@ -272,12 +284,6 @@ private:
             shown.append(list->item(row)->text());
         return shown;
     }
-    QToolButton* toolbarButton(MainWindowController* page, const QString& identifier) {
-        for (QAction* item : page->toolbar()->actions())
-            if (item->objectName() == identifier)
-                return qobject_cast<QToolButton*>(page->toolbar()->widgetForAction(item));
-        return nullptr;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -294,15 +300,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
         // The desktop's opener is a stand-in first on PATH that writes the address it was given.
-        QVERIFY(QDir().mkpath(outputs_.filePath("bin")));
-        QFile opener(outputs_.filePath("bin/xdg-open"));
-        QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n")
-                         .arg(outputs_.filePath("opened.txt"))
-                         .toUtf8());
-        opener.close();
-        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
-        qputenv("PATH", (outputs_.filePath("bin") + ":" + qgetenv("PATH")).toUtf8());
+        QVERIFY(installStandInOpener(
+            outputs_.path(),
+            QStringLiteral("printf '%s\\n' \"$1\" >> '%1'\n").arg(outputs_.filePath("opened.txt")).toUtf8()));
     }
     void cleanup() { closeMenus(); }
 
@@ -899,6 +899,51 @@ private Q_SLOTS:
         });
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QDir(actionsFolderPath() + "/Probes/Run & Go").removeRecursively());
+    }
+
+    // Reload Actions lets the previous load go: its menu items and actions (with their
+    // configurations) are freed, and the memory they held is given back, so that a reload of an
+    // action with a large configuration holds what the load before it held.
+    void reloadFreesThePreviousLoad() {
+        const QString folder = actionsFolderPath() + "/Large";
+        QVERIFY(QDir().mkpath(folder));
+        QFile main(folder + "/main.sh");
+        QVERIFY(main.open(QIODevice::WriteOnly));
+        main.write("#!/bin/sh\n");
+        main.close();
+        QFile config(folder + "/config.json");
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"scope": "namespace", "environment_variables": [)");
+        constexpr int kNames = 1000000;
+        for (int i = 0; i < kNames; ++i)
+            config.write((i ? QStringLiteral(",\"V%1\"") : QStringLiteral("\"V%1\""))
+                             .arg(i, 7, 10, QLatin1Char('0'))
+                             .toLatin1());
+        config.write("]}");
+        config.close();
+        const auto cleanUp = qScopeGuard([this, folder] {
+            QDir(folder).removeRecursively();
+            page_->loadActionsLocal();
+        });
+        page_->windowDidBecomeMain();
+        chooseAction({"Reload Actions"});
+        QTRY_VERIFY2(itemTitled(actionMenu(), "Large"), qPrintable(titles(actionMenu()).join(',')));
+        const qint64 afterLoad = residentBytes();
+        QVERIFY(afterLoad > 0);
+        for (int reload = 0; reload < 3; ++reload) {
+            const QPointer<QAction> item = itemTitled(actionMenu(), "Large");
+            QVERIFY(item);
+            const std::weak_ptr<CustomActionItem> action = customActionItem(item);
+            QCOMPARE(action.lock()->config().environment_variables->size(), kNames);
+            chooseAction({"Reload Actions"});
+            QTRY_VERIFY(itemTitled(actionMenu(), "Large") && itemTitled(actionMenu(), "Large") != item);
+            QTRY_VERIFY(!item);
+            QVERIFY(action.expired());
+        }
+        const qint64 grown = residentBytes() - afterLoad;
+        qInfo("after the first load: %lld MB, three reloads later: %+lld MB", afterLoad >> 20, grown >> 20);
+        // Far below what one load of the configuration takes (about 70 MB).
+        QVERIFY2(grown < 16 * 1024 * 1024, qPrintable(QString::number(grown >> 20) + " MB more"));
     }
 };
 

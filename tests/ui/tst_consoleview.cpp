@@ -1,6 +1,7 @@
 #include "core/kubectl/kubectl.h"
 #include "core/process/dispatchqueue.h"
 #include "support/drainqueues.h"
+#include "support/recorderkubectl.h"
 #include "support/testpaths.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/style/palette.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -46,13 +46,10 @@ class TestConsoleView : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    RecorderKubectl recorder_;
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        setKubectlExecutablePath(TestPaths::recorder());
-    }
+    void initTestCase() { QVERIFY(recorder_.install()); }
 
     void rendersEntriesWithTheirStyles() {
         ConsoleViewController view;
@@ -129,9 +126,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, ending);
         QFETCH(QStringList, argv);
-        const QString log = dir_.filePath(QStringLiteral("typed-%1.log").arg(QTest::currentDataTag()));
-        qputenv("RECORDER_LOG", log.toLocal8Bit());
-        qputenv("RECORDER_STDOUT", "done\n");
+        const QString log = recorder_.filePath(QStringLiteral("typed-%1.log").arg(QTest::currentDataTag()));
+        RecorderKubectl::record(log, "done\n");
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* view = new ConsoleViewController;
@@ -139,7 +135,7 @@ private Q_SLOTS:
         layout->addWidget(view);
         layout->addWidget(other);
         KubeCtl front;
-        front.configPath = dir_.filePath("window-kubeconfig");
+        front.configPath = recorder_.filePath("window-kubeconfig");
         view->setKubeCtl(&front);
         setMainConsoleResolver([view] { return view->console(); });
         window.show();
@@ -189,7 +185,7 @@ private Q_SLOTS:
     }
     void halfTypedLineWaits() {
         QFETCH(QString, happening);
-        const QString log = dir_.filePath(QStringLiteral("waiting-%1.log").arg(QTest::currentDataTag()));
+        const QString log = recorder_.filePath(QStringLiteral("waiting-%1.log").arg(QTest::currentDataTag()));
         qputenv("RECORDER_LOG", log.toLocal8Bit());
         KubeCtl front; // outlives the window
         auto window = std::make_unique<QWidget>();

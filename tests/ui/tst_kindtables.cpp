@@ -283,18 +283,20 @@ private Q_SLOTS:
         QCOMPARE(echoedCommands().mid(echoes), QStringList{});
     }
 
-    // A listing that lands while the question is open settles the row on the listed count: the
-    // answer then keeps that count.
+    // A listing that lands while the question is open puts the slider back to the listed count
+    // behind it; the answer still runs what the question named, or keeps the listed count.
     void aListingWhileAsked_data() {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("settled");
         QTest::addColumn<QStringList>("echoed");
         QTest::newRow("scale")
-            << "Scale Deployment"
-            << QStringList{"kubectl scale --context=fake-one -ndefault --replicas=2 deployment/web"};
-        QTest::newRow("cancel") << "Cancel" << QStringList{};
+            << "Scale Deployment" << 5
+            << QStringList{"kubectl scale --context=fake-one -ndefault --replicas=5 deployment/web"};
+        QTest::newRow("cancel") << "Cancel" << 2 << QStringList{};
     }
     void aListingWhileAsked() {
         QFETCH(QString, button);
+        QFETCH(int, settled);
         QFETCH(QStringList, echoed);
         DeploymentController* table = window_->deployments;
         QVERIFY(listOnce(table));
@@ -304,21 +306,78 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(openAlert());
+        QCOMPARE(openAlert()->informativeText(),
+                 "Are you sure you want to scale the deployment \"web\" from 2 to 5?");
         QVERIFY(listOnce(table));
         QCOMPARE(web->desired, 2);
         QCOMPARE(web->previousDesired, 2);
         QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
         QTest::mouseClick(buttonTitled(openAlert(), button), Qt::LeftButton);
         QTRY_VERIFY(!openAlert());
-        QCOMPARE(web->desired, 2);
-        QCOMPARE(web->previousDesired, 2);
+        QCOMPARE(web->desired, settled);
+        QCOMPARE(web->previousDesired, settled);
         if (!echoed.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(echoedCommands().mid(echoes), echoed, kTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(replicas(cluster_, "web"), settled, kTimeout);
             QVERIFY(merged.wait(kTimeout)); // the reload after the scale
-            QCOMPARE(replicas(cluster_, "web"), 2);
             return;
         }
         QCOMPARE(echoedCommands().mid(echoes), QStringList{});
+        QCOMPARE(replicas(cluster_, "web"), 2);
+    }
+
+    // The blue fill ends at the handle: none at 0, the whole groove at the maximum, wherever the
+    // column sits in the row.
+    void theSliderFillEndsAtItsHandle() {
+        DeploymentController* table = window_->deployments;
+        QVERIFY(listOnce(table));
+        QTableView* view = table->tableView();
+        const QPersistentModelIndex cell =
+            view->model()->index(arrangedRow(table, "web"), table->sliderColumn());
+        QVERIFY(view->visualRect(cell).left() > 50);
+        const qint64 maximum = cell.data(ResourceTableModel::MaximumRole).toLongLong();
+        QCOMPARE(maximum, 10);
+        // Bluish pixels of the cell before and after the handle: the fill, and what runs past it.
+        const auto fillPixels = [view, &cell, table](qint64 count) {
+            const QRect rect = view->visualRect(cell);
+            const QPoint handle = table->sliderDelegate()->handleCenter(rect, cell, count);
+            const QImage image = view->viewport()->grab(rect).toImage();
+            int pixels = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < handle.x() - rect.left() - 8 && x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.blue() - pixel.red() > 60)
+                        ++pixels;
+                }
+            int beyond = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = handle.x() - rect.left() + 8; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.blue() - pixel.red() > 60)
+                        ++beyond;
+                }
+            return std::pair<int, int>(pixels, beyond);
+        };
+        drag("web", 2, {0}, false);
+        if (QTest::currentTestFailed())
+            return;
+        const auto [atZeroBefore, atZeroBeyond] = fillPixels(0);
+        QCOMPARE(atZeroBefore, 0);
+        QCOMPARE(atZeroBeyond, 0);
+        QTest::mouseMove(view->viewport(),
+                         table->sliderDelegate()->handleCenter(view->visualRect(cell), cell, maximum));
+        QCOMPARE(cell.data(Qt::EditRole).toLongLong(), maximum);
+        const auto [atMaximumBefore, atMaximumBeyond] = fillPixels(maximum);
+        QCOMPARE(atMaximumBeyond, 0);
+        // At least a two-pixel line along the groove left of the handle.
+        const QRect rect = view->visualRect(cell);
+        QVERIFY2(atMaximumBefore > 2 * (table->sliderDelegate()->handleCenter(rect, cell, maximum).x() -
+                                        table->sliderDelegate()->handleCenter(rect, cell, 0).x() - 16),
+                 qPrintable(QString::number(atMaximumBefore)));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                            table->sliderDelegate()->handleCenter(view->visualRect(cell), cell, maximum));
+        QTRY_VERIFY(openAlert());
+        openAlert()->reject();
     }
 
     // A slider brought back to its count before the button goes up asks nothing; so does a

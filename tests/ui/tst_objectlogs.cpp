@@ -7,6 +7,7 @@
 #include "support/clusterwindow.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
+#include "support/windowitems.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -76,17 +77,6 @@ private:
             view->selectionModel()->select(view->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-    }
-    QAction* menuItem(const QString& title) const {
-        for (QMenu* menu : group_->menuBar()->findChildren<QMenu*>())
-            for (QAction* action : menu->actions())
-                if (action->text() == title)
-                    return action;
-        return nullptr;
-    }
-    QToolButton* toolbarButton(QAction* item) const {
-        auto* toolbar = page_->findChild<QToolBar*>(QStringLiteral("clusterToolbar"));
-        return toolbar ? qobject_cast<QToolButton*>(toolbar->widgetForAction(item)) : nullptr;
     }
     // A right click on the row through the window, then the menu's View Logs.
     void viewLogsFromContextMenu(SharedContentViewController* table, int row) {
@@ -194,12 +184,13 @@ private Q_SLOTS:
 
         QAction* logs = page_->viewLogsToolbarItem();
         QTRY_COMPARE(logs->isEnabled(), chosen);
-        QVERIFY(menuItem("View Logs") && menuItem("Copy Name") && menuItem("Copy to Container..."));
-        QCOMPARE(menuItem("View Logs")->isEnabled(), chosen);
-        QCOMPARE(menuItem("Copy Name")->isEnabled(), chosen);
-        QVERIFY(!menuItem("Copy to Container...")->isEnabled());
+        QVERIFY(menuItem(group_, "View Logs") && menuItem(group_, "Copy Name") &&
+                menuItem(group_, "Copy to Container..."));
+        QCOMPARE(menuItem(group_, "View Logs")->isEnabled(), chosen);
+        QCOMPARE(menuItem(group_, "Copy Name")->isEnabled(), chosen);
+        QVERIFY(!menuItem(group_, "Copy to Container...")->isEnabled());
         QVERIFY(!page_->copyFileToolbarItem()->isEnabled());
-        QToolButton* button = toolbarButton(logs);
+        QToolButton* button = toolbarButton(page_, logs);
         QVERIFY(button && button->isVisible());
         QCOMPARE(button->isEnabled(), chosen);
         if (!chosen)

@@ -5,25 +5,34 @@
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
+#include "platform/kubeconfigchooser.h"
 #include "support/containertoggles.h"
 #include "support/filedialogdriver.h"
 #include "support/recorderlog.h"
 #include "support/testpaths.h"
 #include "support/testwindowstate.h"
 #include "ui/tables/containerbuttondelegate.h"
+#include "ui/tables/copyfilechooser.h"
 #include "ui/tables/podcontroller.h"
+#include "ui/tables/yamlfilechooser.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(ContainerPairs)
@@ -390,6 +399,88 @@ private Q_SLOTS:
         QTRY_VERIFY(!table()->controller().loading());
     }
 
+    // Each chooser opens again in the folder it was last accepted in (a cancel changes nothing),
+    // and its list's columns are as wide as their content.
+    void choosersOpenInTheFolderLastUsed_data() {
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("create from file") << "createFromFileDialog"
+                                          << "app.yaml";
+        QTest::newRow("copy to container") << "copyFileDialog"
+                                           << "notes.txt";
+        QTest::newRow("kubeconfig") << "kubeConfigChooser"
+                                    << "config";
+    }
+    void choosersOpenInTheFolderLastUsed() {
+        QFETCH(QString, chooser);
+        QFETCH(QString, file);
+        const QString folder = QDir(dir_.filePath("chosen-" + chooser)).absolutePath();
+        writeFile(folder + "/" + file, "apiVersion: v1\nkind: Config\n");
+        const auto run = [&] {
+            if (chooser == QLatin1String("createFromFileDialog"))
+                chooseYamlFiles(window_.get());
+            else if (chooser == QLatin1String("copyFileDialog"))
+                chooseFilesToCopy(window_.get());
+            else
+                chooseKubeConfigFile(false, window_.get());
+        };
+        // The file is picked in its folder, then Open.
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            QFileDialog* dialog = nullptr;
+            if (!QTest::qWaitFor([&] { return (dialog = shownFileDialog(chooser)) != nullptr; }, 15000))
+                return;
+            dialog->setDirectory(folder);
+            dialog->selectFile(file);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove('&') == QLatin1String("Open") && button->isEnabled()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    opened = true;
+                    break;
+                }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        run();
+        QVERIFY(opened);
+
+        for (int again = 0; again < 2; ++again) {
+            QString opened;
+            QString cut;
+            QTimer::singleShot(0, this, [&] {
+                QFileDialog* dialog = nullptr;
+                if (!QTest::qWaitFor([&] { return (dialog = shownFileDialog(chooser)) != nullptr; }, 15000))
+                    return;
+                opened = dialog->directory().absolutePath();
+                auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                if (list) {
+                    if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; },
+                                         15000))
+                        cut = QStringLiteral("nothing listed");
+                    list->resize(900, 400);
+                    QHeaderView* header = list->header();
+                    const QFontMetrics metrics(list->font());
+                    for (int column = 1; column < header->count(); ++column) {
+                        int widest = header->sectionSizeHint(column);
+                        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                            widest = std::max(
+                                widest,
+                                metrics.horizontalAdvance(
+                                    list->model()->index(row, column, list->rootIndex()).data().toString()));
+                        if (header->sectionSize(column) < widest)
+                            cut += header->model()->headerData(column, Qt::Horizontal).toString() + ' ';
+                    }
+                } else {
+                    cut = QStringLiteral("no list");
+                }
+                dialog->reject(); // a cancel remembers nothing
+            });
+            run();
+            QCOMPARE(opened, folder);
+            QCOMPARE(cut, QString());
+        }
+    }
+
     // The panel itself: its title, the destination field with its label and placeholder, several
     // files and folders, no new folders.
     void copyPanel() {
@@ -450,13 +541,14 @@ private Q_SLOTS:
         QVERIFY(!shown);
     }
 
-    // Which items the pod table enables, after real clicks on toggles and a selection.
+    // Which items the pod table enables, after real clicks on toggles and a selection. A toolbar
+    // item and the menu item of the same action agree.
     void enabling_data() {
         QTest::addColumn<Toggles>("toggles");
         QTest::addColumn<QList<int>>("selected");
-        QTest::addColumn<bool>("copyToolbar");
-        QTest::addColumn<bool>("logsToolbar");
-        QTest::addColumn<bool>("logsMenu");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("logs");
+        QTest::addColumn<bool>("deletes");
         QTest::newRow("nothing") << Toggles{} << QList<int>{} << false << false << false;
         QTest::newRow("one container") << Toggles{{0, 0}} << QList<int>{} << true << true << false;
         QTest::newRow("two containers, one pod")
@@ -470,17 +562,49 @@ private Q_SLOTS:
     void enabling() {
         QFETCH(Toggles, toggles);
         QFETCH(QList<int>, selected);
+        QFETCH(bool, copy);
+        QFETCH(bool, logs);
+        QFETCH(bool, deletes);
         for (const auto& [row, which] : toggles)
             clickToggle(table(), row, which);
         select(selected);
-        QTEST(table()->validateUserInterfaceItem(
-                  UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem)),
-              "copyToolbar");
-        QTEST(table()->validateUserInterfaceItem(
-                  UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)),
-              "logsToolbar");
-        QTEST(table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::viewLogs)),
-              "logsMenu");
+        QCOMPARE(table()->validateUserInterfaceItem(
+                     UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem)),
+                 copy);
+        QCOMPARE(
+            table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::copyFileDialog)),
+            copy);
+        QCOMPARE(table()->validateUserInterfaceItem(
+                     UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)),
+                 logs);
+        QCOMPARE(table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::viewLogs)),
+                 logs);
+        QCOMPARE(
+            table()->validateUserInterfaceItem(UserInterfaceItem::menuItem(TableActions::deleteResources)),
+            deletes);
+    }
+
+    // A listing that gives a pod another container list rebuilds its cell with every toggle
+    // off; the items are validated again then, before anything paints, and are off.
+    void enablingAfterACellIsRebuilt() {
+        clickToggle(table(), 0, 1); // web-1's web
+        const auto copyEnabled = [this] {
+            return table()->validateUserInterfaceItem(
+                UserInterfaceItem::toolbarItem(TableActions::copyFileToolbarItem));
+        };
+        QVERIFY(copyEnabled());
+        QList<bool> validated;
+        connect(table(), &SharedContentViewController::validationChanged, this,
+                [&] { validated.append(copyEnabled()); });
+        QStringList next = kPods;
+        next[0] = podLine("web-1", "web sidecar metrics");
+        fill(table(), next);
+        QTRY_VERIFY(!validated.isEmpty() && !validated.last());
+        QVERIFY(!copyEnabled());
+        QVERIFY(!table()->validateUserInterfaceItem(
+            UserInterfaceItem::toolbarItem(TableActions::viewLogsToolbarItem)));
+        QCOMPARE(table()->containerButtons().chosenPairs(), ContainerPairs{});
+        disconnect(table(), &SharedContentViewController::validationChanged, this, nullptr);
     }
 };
 

@@ -1,14 +1,17 @@
 // The pod table's toggles in a main window against the fake cluster, through the real kubectl:
 // the toolbar items and the main menu's items enabled as the pod table answers, View Logs from
-// the toolbar, and a copy into a container that lands in the fake cluster's container.
+// the toolbar and from a row's menu, and a copy into a container that lands in the fake
+// cluster's container.
 #include "app/appdelegate.h"
 #include "core/process/shell.h"
 #include "support/clusterwindow.h"
 #include "support/containertoggles.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/filedialogdriver.h"
 #include "support/processtable.h"
 #include "support/testpaths.h"
+#include "support/windowitems.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/logs/combinedlogsviewcontroller.h"
 #include "ui/tables/podcontroller.h"
@@ -23,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -32,6 +36,11 @@ Q_DECLARE_METATYPE(ContainerPairs)
 
 namespace {
 using Toggles = QList<QPair<QString, int>>; // (pod, toggle), clicked in this order
+
+const QString kSixContainers = QStringLiteral("six-containers");
+QStringList sixContainers() {
+    return {"app", "sidecar", "proxy", "metrics", "log-shipper", "config-watch"};
+}
 
 void writeFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).path());
@@ -63,17 +72,6 @@ private:
             lines << entry.command + "\n" + entry.response;
         return lines.join('\n');
     }
-    QAction* menuItem(const QString& title) const {
-        for (QMenu* menu : group_->menuBar()->findChildren<QMenu*>())
-            for (QAction* action : menu->actions())
-                if (action->text() == title)
-                    return action;
-        return nullptr;
-    }
-    QToolButton* toolbarButton(QAction* item) const {
-        auto* toolbar = page_->findChild<QToolBar*>(QStringLiteral("clusterToolbar"));
-        return toolbar ? qobject_cast<QToolButton*>(toolbar->widgetForAction(item)) : nullptr;
-    }
     void clickToggles(const Toggles& toggles) {
         for (const auto& [pod, which] : toggles) {
             const int row = rowOfPod(pods(), pod);
@@ -88,6 +86,8 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         setKubectlExecutablePath(TestPaths::kubectl());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        QVERIFY(
+            cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(kSixContainers, sixContainers())));
         delegate_ = new AppDelegate(this);
         QVERIFY(!delegate_->createCacheDirectory().has_value());
         page_ = openClusterWindow(*delegate_, cluster_.kubeconfig(), &group_);
@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
         QVERIFY(pods());
-        QTRY_VERIFY_WITH_TIMEOUT(rowOfPod(pods(), "debug") >= 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOfPod(pods(), "debug") >= 0 && rowOfPod(pods(), kSixContainers) >= 0,
+                                 20000);
         connect(pods(), &PodController::openLogs, this,
                 [this](const CombinedLogsRequest& request) { opened_.append(request); });
     }
@@ -129,16 +130,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logsMenu");
         QTest::addColumn<bool>("copyMenu");
         QTest::addColumn<bool>("copyNameMenu");
+        QTest::addColumn<bool>("deleteMenu");
         QTest::newRow("nothing chosen")
-            << Toggles{} << QStringList{} << "pod" << false << false << false << true << false;
-        QTest::newRow("one container")
-            << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true << false << true << false;
+            << Toggles{} << QStringList{} << "pod" << false << false << false << false << false << false;
+        QTest::newRow("one container") << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true
+                                       << true << true << false << false;
         QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
-                                        << "pod" << true << false << false << true << false;
+                                        << "pod" << true << false << true << false << false << false;
         QTest::newRow("a selected pod")
-            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << true << true;
+            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << false << true << true;
         QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "configmap" << false
-                                       << false << false << false << true;
+                                       << false << false << false << true << false;
     }
     void enabling() {
         QFETCH(Toggles, toggles);
@@ -153,15 +155,18 @@ private Q_SLOTS:
         QAction* copy = page_->copyFileToolbarItem();
         QCOMPARE(logs->objectName(), "viewLogsToolbarItem");
         QCOMPARE(copy->objectName(), "copyFileToolbarItem");
-        QVERIFY(toolbarButton(logs) && toolbarButton(logs)->isVisible());
-        QVERIFY(toolbarButton(copy) && toolbarButton(copy)->isVisible());
+        QVERIFY(toolbarButton(page_, logs) && toolbarButton(page_, logs)->isVisible());
+        QVERIFY(toolbarButton(page_, copy) && toolbarButton(page_, copy)->isVisible());
         QTEST(logs->isEnabled(), "logsToolbar");
         QTEST(copy->isEnabled(), "copyToolbar");
-        QTEST(toolbarButton(copy)->isEnabled(), "copyToolbar");
-        QVERIFY(menuItem("View Logs") && menuItem("Copy to Container...") && menuItem("Copy Name"));
-        QTEST(menuItem("View Logs")->isEnabled(), "logsMenu");
-        QTEST(menuItem("Copy to Container...")->isEnabled(), "copyMenu");
-        QTEST(menuItem("Copy Name")->isEnabled(), "copyNameMenu");
+        QTEST(toolbarButton(page_, copy)->isEnabled(), "copyToolbar");
+        QVERIFY(menuItem(group_, "View Logs") && menuItem(group_, "Copy to Container...") &&
+                menuItem(group_, "Copy Name"));
+        QTEST(menuItem(group_, "View Logs")->isEnabled(), "logsMenu");
+        QTEST(menuItem(group_, "Copy to Container...")->isEnabled(), "copyMenu");
+        QTEST(menuItem(group_, "Copy Name")->isEnabled(), "copyNameMenu");
+        QVERIFY(menuItem(group_, "Delete..."));
+        QTEST(menuItem(group_, "Delete...")->isEnabled(), "deleteMenu");
     }
 
     // The toolbar's View Logs with two toggles on opens a logs window with the window's
@@ -170,7 +175,7 @@ private Q_SLOTS:
     void viewLogsFromTheToolbar() {
         QVERIFY(ProcessTable::withSecondArgument("logs").isEmpty());
         clickToggles({{"web-7d4b9c8f6-abcde", 1}, {"debug", 0}});
-        QToolButton* button = toolbarButton(page_->viewLogsToolbarItem());
+        QToolButton* button = toolbarButton(page_, page_->viewLogsToolbarItem());
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(opened_.size(), 1);
@@ -198,6 +203,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
     }
 
+    // View Logs from the row's menu of a pod with six containers (more than kubectl follows
+    // unless told it may): the lines of all six show.
+    void viewLogsOfAPodWithSixContainers() {
+        QTableView* view = pods()->tableView();
+        group_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group_));
+        const QPoint at =
+            view->visualRect(view->model()->index(rowOfPod(pods(), kSixContainers), 0)).center();
+        QTest::mouseClick(group_->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(group_, at));
+        QTRY_VERIFY(QApplication::activePopupWidget() == pods()->contextMenu());
+        QMenu* menu = pods()->contextMenu();
+        QAction* viewLogs = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("View Logs"))
+                viewLogs = action;
+        QVERIFY(viewLogs && viewLogs->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(viewLogs).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(opened_.first().containers, (ContainerPairs{{kSixContainers, "--all-containers"}}));
+
+        CombinedLogsViewController* window = nullptr;
+        for (QWidget* candidate : QApplication::topLevelWidgets())
+            if (auto* logs = qobject_cast<CombinedLogsViewController*>(candidate); logs && logs->isVisible())
+                window = logs;
+        QVERIFY(window);
+        for (const QString& container : sixContainers())
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                window->logTextView()->toPlainText().contains(kSixContainers + "/" + container + " line 5\n"),
+                qPrintable(window->logTextView()->toPlainText()), 20000);
+        QVERIFY(window->close());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
+    }
+
     // Copy to Container from the toolbar, through the panel, the real kubectl and the fake
     // cluster's exec: the files are in the container afterwards, and each copy was echoed.
     void copyIntoTheContainer_data() {
@@ -218,7 +257,7 @@ private Q_SLOTS:
         writeFile(folder + "/b.txt", "beta");
         writeFile(folder + "/conf/app.yaml", "x: 1\n");
         clickToggles({{"debug", 0}});
-        QToolButton* button = toolbarButton(page_->copyFileToolbarItem());
+        QToolButton* button = toolbarButton(page_, page_->copyFileToolbarItem());
         QVERIFY(button && button->isEnabled());
 
         auto report = driveFileDialog("copyFileDialog", {folder, picks, "destinationPathField", typed, true});

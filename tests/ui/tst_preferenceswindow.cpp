@@ -468,6 +468,36 @@ private Q_SLOTS:
         window->hide();
     }
 
+    // Escape and Ctrl+W close the window (it hides); Escape while a cell is edited only ends
+    // that edit.
+    void keysClose_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void keysClose() {
+        QFETCH(QKeySequence, keys);
+        SettingsFixture::write(Preferences::customEnvVarsKey, mapOf({"A=a"}));
+        PreferencesWindowController window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.selectPane(1);
+        QTableView* table = window.advancedPane()->envvarTableView();
+        if (keys == QKeySequence(Qt::Key_Escape)) {
+            table->setFocus();
+            table->edit(table->model()->index(0, 0));
+            auto* field = qobject_cast<QLineEdit*>(table->indexWidget(table->model()->index(0, 0)));
+            QVERIFY(field);
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClick(field, Qt::Key_Escape);
+            QTRY_VERIFY(!table->indexWidget(table->model()->index(0, 0)));
+            QVERIFY(window.isVisible());
+        }
+        QTest::keySequence(&window, keys);
+        QTRY_VERIFY(!window.isVisible());
+    }
+
     void titleAndSizeFollowThePane() {
         PreferencesWindowController window;
         window.show();

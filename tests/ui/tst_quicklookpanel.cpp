@@ -40,10 +40,11 @@ public:
     int numberOfPreviewItems() override { return int(selection.size()); }
     std::optional<QuickLookItem> previewItemAtIndex(int index) override {
         const auto& [resource, name] = selection.at(index);
-        const std::optional<QString> file = cache.quickLookFile("default", resource, name, kubeCtl_);
+        const std::optional<QString> file =
+            cache.quickLookFile("fake-one", "default", resource, name, kubeCtl_);
         if (!file)
             return std::nullopt;
-        return QuickLookItem{*file, QuickLookCache::fileName("default", name)};
+        return QuickLookItem{*file, QuickLookCache::fileName("fake-one", "default", resource, name)};
     }
 
 private:
@@ -204,12 +205,12 @@ private Q_SLOTS:
         QuickLookPanel panel;
         panel.setDataSource(&source);
         panel.makeKeyAndOrderFront();
-        QCOMPARE(panel.windowTitle(), QStringLiteral("default-db-credentials.yaml"));
+        QCOMPARE(panel.windowTitle(), QStringLiteral("fake-one_default_secrets_db-credentials.yaml"));
         QVERIFY2(panel.currentText().contains("password: \"<hidden: 6 bytes>\""),
                  qPrintable(panel.currentText()));
         QVERIFY(!panel.currentText().contains("czNjcjN0"));
         panel.showNext();
-        QCOMPARE(panel.windowTitle(), QStringLiteral("default-app-config.yaml"));
+        QCOMPARE(panel.windowTitle(), QStringLiteral("fake-one_default_configmaps_app-config.yaml"));
         QVERIFY2(panel.currentText().contains("LOG_LEVEL: info"), qPrintable(panel.currentText()));
     }
 };

@@ -243,8 +243,8 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         QVERIFY(waitForReady(app));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(close + ".open"), 60000);
-        const qint64 edit =
-            childRunning(app.processId(), {"edit", "-n", "default", "pod", "-o", "yaml", "--", pod});
+        const qint64 edit = childRunning(
+            app.processId(), {"edit", "--context=fake-one", "-n", "default", "pod", "-o", "yaml", "--", pod});
         QVERIFY(edit != 0);
         strays_.append(edit);
 
@@ -262,6 +262,99 @@ private Q_SLOTS:
         writeFile(close, "");
         QTRY_COMPARE_WITH_TIMEOUT(appLabelOf(cluster_.state(), pod), value, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(edit), 30000);
+    }
+
+    // Quit, or SIGTERM, while a Python action runs or waits for its turn: whatever the script
+    // does (a loop, a long sleep), the process is gone within a second, and a run queued behind
+    // the running one was never shown as running.
+    void quitWhilePythonRuns_data() {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QString>("quitBy");
+        QTest::addColumn<QString>("started");      // what the last script to start prints
+        QTest::addColumn<QStringList>("shown");    // console lines that come first
+        QTest::addColumn<QString>("neverRunning"); // a title never shown as running
+        QTest::newRow("A Log, then B Loop; Quit")
+            << QStringList{"A Log", "B Loop"} << "Quit"
+            << "looping" << QStringList{"entry: A Log ran", "running: Running: B Loop"} << "";
+        QTest::newRow("A Log, then B Loop; SIGTERM")
+            << QStringList{"A Log", "B Loop"} << "SIGTERM"
+            << "looping" << QStringList{"entry: A Log ran", "running: Running: B Loop"} << "";
+        QTest::newRow("B Loop with A Log queued behind it")
+            << QStringList{"B Loop", "A Log"} << "Quit"
+            << "looping" << QStringList{"running: Running: B Loop"} << "A Log";
+        QTest::newRow("C Sleep, ten seconds") << QStringList{"C Sleep"} << "Quit"
+                                              << "sleeping" << QStringList{"running: Running: C Sleep"} << "";
+    }
+    void quitWhilePythonRuns() {
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, quitBy);
+        QFETCH(QString, started);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, neverRunning);
+        // A new data folder whose actions folder holds the three smart actions.
+        const QString data = folder_.filePath(QStringLiteral("python-") + QTest::currentDataTag())
+                                 .replace(' ', '-')
+                                 .remove(',')
+                                 .remove(';');
+        const QString actions = data + "/Marrowvane/Actions";
+        const QMap<QString, QString> scripts{
+            {"A Log", "        self._logger.log.append('A Log ran')\n"},
+            {"B Loop", "        print('looping', flush=True)\n"
+                       "        while True:\n"
+                       "            time.sleep(0.1)\n"},
+            {"C Sleep", "        print('sleeping', flush=True)\n"
+                        "        time.sleep(10)\n"},
+        };
+        for (auto it = scripts.cbegin(); it != scripts.cend(); ++it) {
+            const QString folder = actions + '/' + it.key();
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(!writeFile(folder + "/config.json", R"({"scope": "namespace", "is_smart_action": true})")
+                         .isEmpty());
+            QVERIFY(
+                !writeFile(folder + "/main.py",
+                           ("import time\n\nclass Logger:\n    def __init__(self):\n        self.log = []\n\n"
+                            "class Action:\n    def __init__(self):\n        self._logger = Logger()\n\n"
+                            "    def run(self):\n" +
+                            it.value())
+                               .toUtf8())
+                     .isEmpty());
+        }
+        QProcessEnvironment env = environment();
+        env.insert("XDG_DATA_HOME", data);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), QStringList{"actions"} + chosen);
+        QVERIFY(app.waitForStarted());
+        const qint64 pid = app.processId();
+        QString output;
+        const auto printed = [&app, &output](const QString& line) {
+            output += QString::fromLocal8Bit(app.readAllStandardOutput());
+            return output.split('\n').contains(line);
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return printed("ready") && printed(started); }, 60000),
+                 qPrintable(output));
+        for (const QString& line : shown)
+            QVERIFY2(QTest::qWaitFor([&] { return printed(line); }, 20000), qPrintable(output));
+
+        QElapsedTimer clock;
+        clock.start();
+        if (quitBy == QLatin1String("Quit"))
+            app.write("quit\n");
+        else
+            ::kill(pid_t(pid), SIGTERM);
+        QVERIFY2(app.waitForFinished(int(kNoHangMsecs)), "the application did not end");
+        const qint64 took = clock.elapsed();
+        qInfo("from %s to the exit: %lld ms", qPrintable(quitBy), took);
+        QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        QVERIFY(!isRunning(pid));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+        output += QString::fromLocal8Bit(app.readAllStandardOutput());
+        if (!neverRunning.isEmpty()) {
+            QVERIFY2(!output.contains("running: Running: " + neverRunning), qPrintable(output));
+            QVERIFY2(!output.contains("A Log ran"), qPrintable(output));
+        }
     }
 
     // A data folder where the store cannot be made or opened (tests run as root, whom permission

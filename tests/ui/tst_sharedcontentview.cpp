@@ -288,7 +288,8 @@ private Q_SLOTS:
             if (button->text() == QLatin1String("Delete"))
                 button->click();
         QTRY_COMPARE(recordedArguments(log).size(), 1);
-        QCOMPARE(recordedArguments(log).first(), (QStringList{"delete", "pod", "--", "web-1"}));
+        QCOMPARE(recordedArguments(log).first(),
+                 (QStringList{"delete", "--context=c1", "pod", "--", "web-1"}));
         QCOMPARE(table->clickedRow(), -1);
     }
 
@@ -298,7 +299,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QList<QStringList>>("calls");
         QTest::newRow("delete") << "Delete"
-                                << QList<QStringList>{{"delete", "pod", "--", "api-1", "db-1", "web-1"}};
+                                << QList<QStringList>{
+                                       {"delete", "--context=c1", "pod", "--", "api-1", "db-1", "web-1"}};
         QTest::newRow("cancel") << "Cancel" << QList<QStringList>{};
     }
     void deleteTheSelection() {
@@ -394,17 +396,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("delete --all") << "--all"
-                                      << "Delete" << QStringList{"delete", "pod", "--", "--all"};
+        QTest::newRow("delete --all")
+            << "--all"
+            << "Delete" << QStringList{"delete", "--context=c1", "pod", "--", "--all"};
         QTest::newRow("edit --all") << "--all"
-                                    << "Edit"
-                                    << QStringList{"edit", "-n", "dev", "pod", "-o", "yaml", "--", "--all"};
+                                    << "Edit" << QStringList{"edit", "--context=c1", "-n", "dev",  "pod",
+                                                             "-o",   "yaml",         "--", "--all"};
         QTest::newRow("quick look --server")
             << "--server=http://127.0.0.1:1"
-            << "Quick Look"
-            << QStringList{"get", "-n", "dev", "pod", "-o", "yaml", "--", "--server=http://127.0.0.1:1"};
+            << "Quick Look" << QStringList{"get",  "--context=c1", "-n",
+                                           "dev",  "pod",          "-o",
+                                           "yaml", "--",           "--server=http://127.0.0.1:1"};
         QTest::newRow("delete -n") << "-nkube-system"
-                                   << "Delete" << QStringList{"delete", "pod", "--", "-nkube-system"};
+                                   << "Delete"
+                                   << QStringList{"delete", "--context=c1", "pod", "--", "-nkube-system"};
     }
     void optionLikeNamesComeAfterTheOptions() {
         QFETCH(QString, name);
@@ -425,6 +430,78 @@ private Q_SLOTS:
             QVERIFY(confirmDeletion(window_.get()));
         QTRY_VERIFY(!recordedArguments(log).isEmpty());
         QCOMPARE(recordedArguments(log).first(), arguments);
+    }
+
+    // A cell's text keeps a margin from the grid line, and the current cell wears no focus frame.
+    void cellsKeepAMarginAndNoFocusFrame() {
+        QTableView* view = window_->table->tableView();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        view->clearSelection();
+        const QModelIndex first = view->model()->index(0, 0);
+        const QModelIndex second = view->model()->index(1, 0);
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        const QRect cell = view->visualRect(first);
+        const QImage current = view->viewport()->grab(cell).toImage();
+        view->selectionModel()->setCurrentIndex(second, QItemSelectionModel::NoUpdate);
+        const QImage notCurrent = view->viewport()->grab(cell).toImage();
+        QCOMPARE(current, notCurrent);
+
+        // The leftmost pixel of the name's glyphs.
+        const QColor base = notCurrent.pixelColor(notCurrent.width() - 2, notCurrent.height() / 2);
+        int left = -1;
+        for (int x = 0; x < notCurrent.width() && left < 0; ++x)
+            for (int y = 2; y < notCurrent.height() - 2; ++y)
+                if (qGray(notCurrent.pixel(x, y)) < qGray(base.rgb()) - 80) {
+                    left = x;
+                    break;
+                }
+        QVERIFY(left >= 0);
+        QVERIFY2(left >= 4, qPrintable(QString::number(left)));
+    }
+
+    // The menu's Quick Look previews the rows its Delete would delete: the clicked row alone when
+    // it is not selected, else the selection. A later change of the selection is followed again.
+    void quickLookFromARowsMenu_data() {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QStringList>("previewed");
+        QTest::newRow("nothing selected") << QStringList{} << "db-1" << QStringList{"db-1"};
+        QTest::newRow("another row selected") << QStringList{"web-1"} << "db-1" << QStringList{"db-1"};
+        QTest::newRow("within the selection")
+            << QStringList{"web-1", "db-1"} << "db-1" << QStringList{"web-1", "db-1"};
+    }
+    void quickLookFromARowsMenu() {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, clicked);
+        QFETCH(QStringList, previewed);
+        const QString log = dir_.filePath(QStringLiteral("preview-%1.jsonl").arg(QTest::currentDataTag()));
+        qputenv("RECORDER_LOG", log.toUtf8());
+        qputenv("RECORDER_STDOUT", "apiVersion: v1\nkind: Pod\n");
+        PodController* table = window_->table;
+        QTableView* view = table->tableView();
+        for (const QString& name : std::as_const(selected))
+            view->selectionModel()->select(view->model()->index(arrangedRowNamed(table, name), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(chooseFromContextMenu(window_.get(), table, arrangedRowNamed(table, clicked), "Quick Look"));
+        QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->dataSourceOwner(), table);
+        QCOMPARE(panel->numberOfPreviewItems(), int(previewed.size()));
+        QTRY_VERIFY(!recordedArguments(log).isEmpty());
+        QCOMPARE(recordedArguments(log).first().last(), previewed.first());
+        QCOMPARE(table->selectedNames(), selected);
+
+        // Choosing a row afterwards shows that row.
+        QTest::mouseClick(
+            view->viewport(), Qt::LeftButton, {},
+            view->visualRect(view->model()->index(arrangedRowNamed(table, "api-1"), 0)).center());
+        QCOMPARE(panel->numberOfPreviewItems(), 1);
+        QTRY_COMPARE(recordedArguments(log).last().last(), QStringLiteral("api-1"));
     }
 
     // The real kubectl against the fake cluster, which serves a pod named "--all" among others:

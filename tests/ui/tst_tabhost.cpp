@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
@@ -180,61 +181,6 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         SharedContentViewController* table = host()->contentController(scope);
         QCOMPARE(table ? table->objectName() : QString(), tab);
-    }
-
-    // The host's named tabs in their order, with the sidebar name and the scope words that reach
-    // each.
-    void namedTabs_data() {
-        QTest::addColumn<QString>("field"); // the kind word
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("sidebarName");
-        QTest::addColumn<QStringList>("scopes");
-        QTest::newRow("pod") << "pod" << 0 << "podTab"
-                             << "pods" << QStringList{"pod", "container"};
-        QTest::newRow("deployment") << "deployment" << 1 << "deploymentTab"
-                                    << "deployments" << QStringList{"deployment"};
-        QTest::newRow("service") << "service" << 2 << "serviceTab"
-                                 << "services" << QStringList{"service"};
-        QTest::newRow("persistentvolume") << "persistentvolume" << 3 << "persistentvolumeTab"
-                                          << "persistent volumes" << QStringList{"persistentvolume"};
-        QTest::newRow("cronjob") << "cronjob" << 4 << "cronjobTab"
-                                 << "cron jobs" << QStringList{"cronjob"};
-        QTest::newRow("configmap") << "configmap" << 5 << "configmapTab"
-                                   << "config maps" << QStringList{"configmap"};
-        QTest::newRow("secret") << "secret" << 6 << "secretTab"
-                                << "secrets" << QStringList{"secret"};
-        QTest::newRow("event") << "event" << 7 << "eventTab"
-                               << "events" << QStringList{"event"};
-        QTest::newRow("endpoint") << "endpoint" << 8 << "endpointTab"
-                                  << "endpoints" << QStringList{"endpoint"};
-        QTest::newRow("job") << "job" << 9 << "jobTab"
-                             << "jobs" << QStringList{"job"};
-        QTest::newRow("serviceaccount") << "serviceaccount" << 10 << "serviceaccountTab"
-                                        << "service accounts" << QStringList{"serviceaccount"};
-        QTest::newRow("clusterrole") << "clusterrole" << 11 << "clusterroleTab"
-                                     << "cluster roles" << QStringList{"clusterrole"};
-        QTest::newRow("replicaset") << "replicaset" << 12 << "replicasetTab"
-                                    << "replica sets" << QStringList{"replicasets"};
-        QTest::newRow("daemonset") << "daemonset" << 13 << "daemonsetTab"
-                                   << "daemon sets" << QStringList{"daemonsets"};
-    }
-    void namedTabs() {
-        QFETCH(QString, field);
-        QFETCH(QString, sidebarName);
-        QFETCH(QStringList, scopes);
-        QWidget* page = host()->page(field);
-        QVERIFY(page);
-        QTEST(host()->indexOf(page), "index");
-        QTEST(page->objectName(), "page");
-        QCOMPARE(host()->sidebarMap.value(sidebarName), page);
-        for (const QString& scope : scopes)
-            QCOMPARE(host()->scopeMap.value(scope), sidebarName);
-    }
-    void mapsHoldTheKindsAlone() {
-        QCOMPARE(host()->count(), 14);
-        QCOMPARE(host()->sidebarMap.size(), 14);
-        QCOMPARE(host()->scopeMap.size(), 15);
     }
 
     void firstNamespaceFillsEveryTable() {
@@ -508,7 +454,8 @@ private Q_SLOTS:
             cluster_.object("ConfigMap", "created-one").value_or(QJsonObject()).value("data")["a"].toString(),
             QStringLiteral("edited"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Configuration saved."), 20000);
-        QVERIFY(consoleText().contains("kubectl edit -n default configmap -o yaml -- created-one"));
+        QVERIFY(consoleText().contains(
+            "kubectl edit --context=fake-one -n default configmap -o yaml -- created-one"));
         qputenv("PATH", path);
         qunsetenv("KUBE_EDITOR");
         Preferences::setPreferredEditor(std::nullopt);
@@ -592,7 +539,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         QTRY_VERIFY(fetchRanWhenTheLoopWasBack);
         QTRY_VERIFY_WITH_TIMEOUT(panel->currentText().contains("kind: ConfigMap"), 20000);
-        QVERIFY(panel->windowTitle().startsWith("default-"));
+        QVERIFY(panel->windowTitle().startsWith("fake-one_default_configmap_"));
         const auto item = table->previewItemAtIndex(0);
         QVERIFY(item.has_value());
         QCOMPARE(item->filePath, panel->currentFilePath());
@@ -686,6 +633,72 @@ private Q_SLOTS:
         QTRY_VERIFY(start->hasFocus());
         QTest::keySequence(start, QKeySequence::Find);
         QTRY_VERIFY(table->filterField()->hasFocus());
+    }
+
+    // Each kind of the sidebar, clicked as a user clicks it, shows a table of its own that lists
+    // the cluster's objects of that kind; the custom-action scopes of that kind reach that table.
+    void sidebarRowsShowTheirKinds_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("objectKind");
+        QTest::addColumn<QString>("nameSpace"); // empty for a kind outside namespaces
+        QTest::addColumn<QStringList>("scopes");
+        const auto row = [](const char* title, const char* kind, const char* nameSpace,
+                            const QStringList& scopes) {
+            QTest::newRow(title) << title << kind << nameSpace << scopes;
+        };
+        row("Pods", "Pod", "default", {"pod", "container"});
+        row("Deployments", "Deployment", "default", {"deployment"});
+        row("Services", "Service", "default", {"service"});
+        row("Persistent Volumes", "PersistentVolume", "", {"persistentvolume"});
+        row("Endpoints", "Endpoints", "default", {"endpoint"});
+        row("Daemon Sets", "DaemonSet", "default", {"daemonsets"});
+        row("Replica Sets", "ReplicaSet", "default", {"replicasets"});
+        row("Cron Jobs", "CronJob", "default", {"cronjob"});
+        row("Jobs", "Job", "default", {"job"});
+        row("Cluster Roles", "ClusterRole", "", {"clusterrole"});
+        row("Config Maps", "ConfigMap", "default", {"configmap"});
+        row("Secrets", "Secret", "default", {"secret"});
+        row("Service Accounts", "ServiceAccount", "default", {"serviceaccount"});
+        row("Events", "Event", "default", {"event"});
+    }
+    void sidebarRowsShowTheirKinds() {
+        QFETCH(QString, row);
+        QFETCH(QString, objectKind);
+        QFETCH(QString, nameSpace);
+        QFETCH(QStringList, scopes);
+        auto* sidebar = page_->findChild<SidebarController*>();
+        QVERIFY(sidebar);
+        QTreeWidget* view = sidebar->sidebarOutlineView();
+        const QList<QTreeWidgetItem*> rows = view->findItems(row, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(rows.size(), 1);
+        view->scrollToItem(rows.first());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(rows.first()).center());
+        SharedContentViewController* table = host()->selectedTable();
+        QVERIFY(table);
+        QCOMPARE(host()->selectedTabName, row.toLower());
+        const QStringList seeded = stateNames(cluster_, objectKind, nameSpace);
+        QVERIFY2(!seeded.isEmpty(), "the seed has objects of every kind");
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(table), seeded, 20000);
+        for (const QString& scope : scopes)
+            QCOMPARE(host()->contentController(scope), table);
+    }
+    // No page is out of the sidebar's reach, and no two of its rows share one.
+    void everyPageHasItsSidebarRow() {
+        auto* sidebar = page_->findChild<SidebarController*>();
+        QVERIFY(sidebar);
+        QSet<QWidget*> reached;
+        for (QTreeWidgetItemIterator it(sidebar->sidebarOutlineView()); *it; ++it) {
+            const QString kind = (*it)->data(0, SidebarController::KindRole).toString();
+            if (kind.isEmpty())
+                continue;
+            QWidget* page = host()->page(kind);
+            QVERIFY2(page, qPrintable(kind));
+            QVERIFY2(!reached.contains(page), qPrintable(kind));
+            reached.insert(page);
+        }
+        QCOMPARE(reached.size(), host()->count());
+        QVERIFY(!host()->page("pods"));
+        QVERIFY(!host()->page("replicasets"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/appdelegate.h"
+#include "core/console/consolemodel.h"
 #include "core/kubectl/appstate.h"
 #include "core/settings/preferences.h"
 #include "core/settings/windowsettings.h"
@@ -14,20 +15,26 @@
 #include "ui/window/mainwindowgroup.h"
 #include "ui/window/primarycontentcontroller.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWheelEvent>
 #include <sys/stat.h>
 
@@ -649,6 +656,80 @@ private Q_SLOTS:
                 show(page);
         QVERIFY(settle());
         check(one);
+    }
+
+    // kubectl cannot write the switch (a lock left by a kubectl killed in the middle of one, as
+    // root ignores a read-only file): the console says so with kubectl's words, and a confirmed
+    // Delete goes to the context the window shows and lists, not to the kubeconfig's current one.
+    void deleteAfterAFailedSwitchReachesTheShownContext() {
+        const QString config = copyKubeconfig(cluster_, "stale-lock");
+        Preferences::remove(SettingsKeys::lastNamespaces);
+        MainWindowController* page = openWindow(config);
+        auto* group = qobject_cast<MainWindowGroup*>(page->window());
+        group->show();
+        group->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group));
+        page->windowDidBecomeMain();
+        KubeSplitViewController* split = page->kubeSplitViewController();
+        QTRY_VERIFY_WITH_TIMEOUT(page->namespacesPopupButton()->isEnabled() &&
+                                     page->contextPopupButton()->findText("fake-two") >= 0,
+                                 20000);
+        QVERIFY(drainQueues());
+        QFile lock(config + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        QSignalSpy console(split->consoleController()->console(), &ConsoleModel::entryReady);
+
+        QVERIFY(pickFrom(page->contextPopupButton(), "fake-two"));
+        QCOMPARE(split->currentContext, QStringLiteral("fake-two"));
+        const auto failureTold = [&console] {
+            for (const QList<QVariant>& entry : std::as_const(console)) {
+                const auto error = entry.at(1).value<std::optional<ConsoleError>>();
+                if (error && error->description.startsWith("Context fake-two could not be loaded") &&
+                    error->description.contains(".lock: file exists"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(failureTold(), 20000);
+        QVERIFY(readFile(config).contains("current-context: fake-one"));
+
+        PrimaryContentController* host = split->primaryContentController();
+        host->showSidebarResource("config maps");
+        auto* table = qobject_cast<SharedContentViewController*>(host->currentWidget());
+        QVERIFY(table);
+        QVERIFY2(table->controller().listingArguments().contains("--context=fake-two"),
+                 qPrintable(table->controller().listingArguments().join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(table->arrangedNames().contains("app-config"), 20000);
+        QTableView* view = table->tableView();
+        const int row = int(table->arrangedNames().indexOf("app-config"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        QCOMPARE(table->selectedNames(), QStringList{"app-config"});
+        const qint64 logged = QFile(cluster_.requestLogPath()).size();
+        table->deleteResources();
+        // The sheet is window-modal and returns at once: it is answered once it shows.
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = table->window()->findChild<QMessageBox*>(QStringLiteral("alertSheet"))) &&
+                    alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("Confirm Deletion"));
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QLatin1String("Delete"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!cluster_.object("ConfigMap", "app-config"), 20000);
+        QStringList deletes;
+        QFile log(cluster_.requestLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logged));
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QJsonObject request = QJsonDocument::fromJson(line).object();
+            if (request.value("method").toString() == QLatin1String("DELETE"))
+                deletes.append(request.value("context").toString() + ' ' + request.value("path").toString());
+        }
+        QCOMPARE(deletes, QStringList{"fake-two /api/v1/namespaces/default/configmaps/app-config"});
+        QFile::remove(config + ".lock");
+        // kubectl waits for the object to be gone: put back only once it has ended.
+        QVERIFY(drainQueues());
+        QVERIFY(cluster_.adminPost("/_admin/reset", QJsonObject{{"seed", "default"}}));
     }
 
     void frameIsSavedAndRestored() {

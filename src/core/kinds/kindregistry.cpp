@@ -31,6 +31,8 @@ const QString kInfrastructure = QStringLiteral("Infrastructure");
 const QString kTasks = QStringLiteral("Tasks");
 const QString kConfiguration = QStringLiteral("Configuration");
 const QString kStatus = QStringLiteral("Status");
+// The sidebar's headers, top to bottom.
+const QStringList kSidebarGroups = {kInfrastructure, kTasks, kConfiguration, kStatus};
 
 QString goTemplate(const char* text) {
     return QStringLiteral("--template=") + QString::fromUtf8(text);
@@ -48,7 +50,6 @@ KindEntry pods() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Pods"),
         .sidebarPosition = 0,
-        .pageTitle = QStringLiteral("Pods"),
         .scopeWords = {QStringLiteral("pod"), QStringLiteral("container")},
         .capabilities = KindEntry::Containers | KindEntry::Loggable,
         .listing = {
@@ -142,7 +143,6 @@ KindEntry endpoints() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Endpoints"),
         .sidebarPosition = 4,
-        .pageTitle = QStringLiteral("Endpoints"),
         .scopeWords = {QStringLiteral("endpoint")},
         .listing = {
             QStringLiteral("ep"),
@@ -174,8 +174,7 @@ KindEntry serviceAccounts() {
         .kind = QStringLiteral("serviceaccount"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Service Accounts"),
-        .sidebarPosition = 12,
-        .pageTitle = QStringLiteral("Service accounts"),
+        .sidebarPosition = 3,
         .scopeWords = {QStringLiteral("serviceaccount")},
         .listing = {QStringLiteral("serviceaccounts"),
                     {kGoTemplate,
@@ -202,8 +201,7 @@ KindEntry clusterRoles() {
         .kind = QStringLiteral("clusterrole"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Cluster Roles"),
-        .sidebarPosition = 9,
-        .pageTitle = QStringLiteral("Cluster roles"),
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("clusterrole")},
         .listing = {
             QStringLiteral("clusterroles"),
@@ -227,8 +225,7 @@ KindEntry configMaps() {
         .kind = QStringLiteral("configmap"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Config Maps"),
-        .sidebarPosition = 10,
-        .pageTitle = QStringLiteral("Config maps"),
+        .sidebarPosition = 1,
         .scopeWords = {QStringLiteral("configmap")},
         .listing = {QStringLiteral("configmaps"),
                     {jsonPath("{range .items[*]}{.metadata.name}\t{.metadata.creationTimestamp}\n")},
@@ -248,7 +245,6 @@ KindEntry replicaSets() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Replica Sets"),
         .sidebarPosition = 6,
-        .pageTitle = QStringLiteral("Replica sets"),
         .scopeWords = {QStringLiteral("replicasets")},
         .listing = {QStringLiteral("rs"),
                     {kGoTemplate, goTemplate("{{range.items}}{{.metadata.name}}\t{{.status.replicas}}\t"
@@ -275,8 +271,7 @@ KindEntry secrets() {
         .kind = QStringLiteral("secret"),
         .sidebarGroup = kConfiguration,
         .sidebarTitle = QStringLiteral("Secrets"),
-        .sidebarPosition = 11,
-        .pageTitle = QStringLiteral("Secrets"),
+        .sidebarPosition = 2,
         .scopeWords = {QStringLiteral("secret")},
         .listing = {
             QStringLiteral("secrets"),
@@ -300,35 +295,42 @@ template <class Model> QVariant stampSortValue(const QString& stamp) {
     return KindBuilder<Model>::stampSortValue(isoDateFormatter().dateFromString(stamp));
 }
 
+// An event's free-text field as the template quotes it, on one line.
+QString eventText(const QString& field) {
+    return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
+}
+
 KindEntry events() {
     KindEntry entry{
         .kind = QStringLiteral("event"),
         .sidebarGroup = kStatus,
         .sidebarTitle = QStringLiteral("Events"),
-        .sidebarPosition = 13,
-        .pageTitle = QStringLiteral("Events"),
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("event")},
         .listing = {
             QStringLiteral("events"),
-            // The message is printed quoted: a message with a TAB or a line break (a probe's output)
-            // would otherwise split the event's line, and the event would not be shown.
+            // Every free-text field is printed quoted: one with a TAB or a line break (a probe's
+            // output in the message, a reason any client may set) would otherwise split the
+            // event's line, and the event would not be shown.
             {QStringLiteral("--sort-by"), QStringLiteral(".lastTimestamp"), kGoTemplate,
-             goTemplate(
-                 "{{range .items}}{{.metadata.name}}\t{{.type}}\t{{.reason}}\t{{.involvedObject.kind}}\t"
-                 "{{.involvedObject.name}}\t{{with .message}}{{printf \"%q\" .}}{{end}}\t"
-                 "{{.metadata.creationTimestamp}}\n{{end}}")},
+             goTemplate("{{range .items}}{{.metadata.name}}\t{{with .type}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .reason}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .involvedObject.kind}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .involvedObject.name}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{with .message}}{{printf \"%q\" .}}{{end}}\t"
+                        "{{.metadata.creationTimestamp}}\n{{end}}")},
             7}};
     entry.descriptor =
         KindBuilder<Event>(entry.kind, entry.listing, QStringLiteral("event"), QStringLiteral("event"))
             .walkFromLast()
-            .text(&Event::type)
-            .text(&Event::reason)
+            .field(&Event::type, eventText)
+            .field(&Event::reason, eventText)
             .fields(2, &Event::object,
-                    [](const QStringList& kindAndName) { return kindAndName.join(QLatin1Char('/')); })
-            .field(&Event::message,
-                   [](const QString& field) {
-                       return FieldConversions::oneLine(FieldConversions::goUnquoted(field));
-                   })
+                    [](const QStringList& kindAndName) {
+                        return eventText(kindAndName.value(0)) + QLatin1Char('/') +
+                               eventText(kindAndName.value(1));
+                    })
+            .field(&Event::message, eventText)
             .text(&Event::startTimeString)
             // The message last: the table gives its last column the room that is left.
             .nameColumn()
@@ -349,7 +351,6 @@ KindEntry persistentVolumes() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Persistent Volumes"),
         .sidebarPosition = 3,
-        .pageTitle = QStringLiteral("Persistent volumes"),
         .scopeWords = {QStringLiteral("persistentvolume")},
         .listing = {
             QStringLiteral("persistentvolumes"),
@@ -408,7 +409,6 @@ KindEntry daemonSets() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Daemon Sets"),
         .sidebarPosition = 5,
-        .pageTitle = QStringLiteral("Daemon sets"),
         .scopeWords = {QStringLiteral("daemonsets")},
         .listing = {
             QStringLiteral("ds"),
@@ -459,7 +459,6 @@ KindEntry services() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Services"),
         .sidebarPosition = 2,
-        .pageTitle = QStringLiteral("Services"),
         .scopeWords = {QStringLiteral("service")},
         .capabilities = KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("svc/"),
@@ -495,7 +494,6 @@ KindEntry deployments() {
         .sidebarGroup = kInfrastructure,
         .sidebarTitle = QStringLiteral("Deployments"),
         .sidebarPosition = 1,
-        .pageTitle = QStringLiteral("Deployments"),
         .scopeWords = {QStringLiteral("deployment")},
         .capabilities = KindEntry::Scalable | KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("deploy/"),
@@ -535,8 +533,7 @@ KindEntry cronJobs() {
         .kind = QStringLiteral("cronjob"),
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Cron Jobs"),
-        .sidebarPosition = 7,
-        .pageTitle = QStringLiteral("Cron jobs"),
+        .sidebarPosition = 0,
         .scopeWords = {QStringLiteral("cronjob")},
         .capabilities = KindEntry::Runnable,
         .listing = {
@@ -589,8 +586,7 @@ KindEntry jobs() {
         .kind = QStringLiteral("job"),
         .sidebarGroup = kTasks,
         .sidebarTitle = QStringLiteral("Jobs"),
-        .sidebarPosition = 8,
-        .pageTitle = QStringLiteral("Jobs"),
+        .sidebarPosition = 1,
         .scopeWords = {QStringLiteral("job")},
         .capabilities = KindEntry::Loggable,
         .logsTargetPrefix = QStringLiteral("job/"),
@@ -638,10 +634,25 @@ KindEntry jobs() {
 // Custom actions name most kinds by their kind word, but replica sets and daemon sets by the
 // plural, and pods also by "container".
 QList<KindEntry> makeKinds() {
+    // One kind a line, in the tab host's order.
+    // clang-format off
     return {
-        pods(),   deployments(), services(), persistentVolumes(), cronJobs(),     configMaps(),  secrets(),
-        events(), endpoints(),   jobs(),     serviceAccounts(),   clusterRoles(), replicaSets(), daemonSets(),
+        pods(),
+        deployments(),
+        services(),
+        persistentVolumes(),
+        cronJobs(),
+        configMaps(),
+        secrets(),
+        events(),
+        endpoints(),
+        jobs(),
+        serviceAccounts(),
+        clusterRoles(),
+        replicaSets(),
+        daemonSets(),
     };
+    // clang-format on
 }
 } // namespace
 
@@ -671,7 +682,10 @@ QList<const KindEntry*> KindRegistry::sidebarOrder() {
     QList<const KindEntry*> order;
     for (const KindEntry& entry : kinds())
         order.append(&entry);
-    std::sort(order.begin(), order.end(),
-              [](const KindEntry* a, const KindEntry* b) { return a->sidebarPosition < b->sidebarPosition; });
+    std::sort(order.begin(), order.end(), [](const KindEntry* a, const KindEntry* b) {
+        const qsizetype groupA = kSidebarGroups.indexOf(a->sidebarGroup);
+        const qsizetype groupB = kSidebarGroups.indexOf(b->sidebarGroup);
+        return groupA != groupB ? groupA < groupB : a->sidebarPosition < b->sidebarPosition;
+    });
     return order;
 }

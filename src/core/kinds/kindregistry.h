@@ -26,8 +26,7 @@ struct KindEntry {
     QString kind;           // the kind word: the key of its entry, its sidebar row and its page
     QString sidebarGroup;   // the header the sidebar shows it under
     QString sidebarTitle;   // its row in the sidebar; lower-cased, its key in the tab host's maps
-    int sidebarPosition;    // its place among the sidebar's kinds, from 0
-    QString pageTitle;      // how its page names it
+    int sidebarPosition;    // its place under its header, from 0
     QStringList scopeWords; // the custom-action scopes that lead to its table, compared exactly
     Capabilities capabilities = {};
     // Of a loggable kind without containers: what its rows' names follow in a logs target

@@ -135,6 +135,7 @@ void KubeCtl::useContext(const QString& name, const std::function<void(bool)>& c
         return;
     std::shared_ptr<Shell> shell = makeShell();
     shell->outputReadAtEnd = true;
+    shell->atQuit = CommandRunner::AtQuit::Finish;
     const auto used = [name, completion](const QString&, const std::optional<QString>& error) {
         if (error) {
             postLoadFailure(QStringLiteral("Context "), name, *error);
@@ -182,6 +183,7 @@ void KubeCtl::setNamespace(const QString& name, const QString& context,
         arguments << QStringLiteral("--") << context;
     std::shared_ptr<Shell> shell = makeShell();
     shell->outputReadAtEnd = true;
+    shell->atQuit = CommandRunner::AtQuit::Finish;
     onKubeconfigLane(configPath, [shell, arguments, set] {
         const CommandResult result = shell->runSync(arguments, false, {});
         set(result.output, result.error);

@@ -7,30 +7,37 @@
 #include "core/preview/secretyamlmask.h"
 #include "core/process/dispatchqueue.h"
 
+#include <QCryptographicHash>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
-// Kubernetes names never hold "/" or "%", so every ordinary name stays as it is.
-QString encodedComponent(const QString& text) {
-    if (!text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('%')))
-        return text;
-    QString encoded = text;
-    encoded.replace(QLatin1Char('%'), QLatin1String("%25"));
-    encoded.replace(QLatin1Char('/'), QLatin1String("%2F"));
-    return encoded;
+// "_" is the separator, so it is escaped within a part; so is everything a file name or a path
+// could read otherwise.
+QByteArray encodedPart(const QString& text) {
+    return QUrl::toPercentEncoding(text, QByteArray(), QByteArrayLiteral("_"));
 }
+
+// Linux file names hold at most 255 bytes.
+constexpr qsizetype kMaximumFileName = 255;
 } // namespace
 
 QuickLookCache::QuickLookCache(QString cacheDirectory)
     : cacheDirectory(std::move(cacheDirectory)) {}
 
-QString QuickLookCache::fileName(const QString& currentNamespace, const QString& name) {
-    return encodedComponent(currentNamespace) + QLatin1Char('-') + encodedComponent(name) +
-           QStringLiteral(".yaml");
+QString QuickLookCache::fileName(const QString& context, const QString& currentNamespace,
+                                 const QString& resourceName, const QString& name) {
+    const QByteArray joined = encodedPart(context) + '_' + encodedPart(currentNamespace) + '_' +
+                              encodedPart(resourceName) + '_' + encodedPart(name);
+    const QByteArray suffix = QByteArrayLiteral(".yaml");
+    if (joined.size() + suffix.size() <= kMaximumFileName)
+        return QString::fromLatin1(joined + suffix);
+    return QString::fromLatin1(QCryptographicHash::hash(joined, QCryptographicHash::Sha256).toHex() + suffix);
 }
 
-QString QuickLookCache::filePath(const QString& currentNamespace, const QString& name) const {
-    return cacheDirectory + QLatin1Char('/') + fileName(currentNamespace, name);
+QString QuickLookCache::filePath(const QString& context, const QString& currentNamespace,
+                                 const QString& resourceName, const QString& name) const {
+    return cacheDirectory + QLatin1Char('/') + fileName(context, currentNamespace, resourceName, name);
 }
 
 std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const QString& text) {
@@ -49,18 +56,20 @@ std::optional<QString> QuickLookCache::writeCacheFile(const QString& path, const
     return std::nullopt;
 }
 
-std::optional<QString> QuickLookCache::freshFile(const QString& currentNamespace, const QString& name) const {
-    const QString path = filePath(currentNamespace, name);
+std::optional<QString> QuickLookCache::freshFile(const QString& context, const QString& currentNamespace,
+                                                 const QString& resourceName, const QString& name) const {
+    const QString path = filePath(context, currentNamespace, resourceName, name);
     if (const auto fetched = cacheTimes.constFind(path);
         fetched != cacheTimes.constEnd() && now() - *fetched <= reuseInterval)
         return path;
     return std::nullopt;
 }
 
-QStringList QuickLookCache::fetchArguments(const QString& currentNamespace, const QString& resourceName,
-                                           const QString& name) {
-    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("get"), QStringLiteral("-n"),
-                            currentNamespace, resourceName, QStringLiteral("-o"), QStringLiteral("yaml")},
+QStringList QuickLookCache::fetchArguments(const QString& context, const QString& currentNamespace,
+                                           const QString& resourceName, const QString& name) {
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("get"),
+                            QStringLiteral("--context=") + context, QStringLiteral("-n"), currentNamespace,
+                            resourceName, QStringLiteral("-o"), QStringLiteral("yaml")},
                            {name});
 }
 
@@ -76,16 +85,16 @@ bool QuickLookCache::storeFetched(const QString& path, const QString& output) {
     return true;
 }
 
-std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
+std::optional<QString> QuickLookCache::quickLookFile(const QString& context, const QString& currentNamespace,
                                                      const QString& resourceName, const QString& name,
                                                      const ShellFactory& makeShell) {
-    if (std::optional<QString> fresh = freshFile(currentNamespace, name))
+    if (std::optional<QString> fresh = freshFile(context, currentNamespace, resourceName, name))
         return fresh;
-    const QString path = filePath(currentNamespace, name);
+    const QString path = filePath(context, currentNamespace, resourceName, name);
     std::shared_ptr<Shell> shell = makeShell();
     shell->outputReadAtEnd = true;
     const CommandResult result =
-        shell->runSync(fetchArguments(currentNamespace, resourceName, name), false, {});
+        shell->runSync(fetchArguments(context, currentNamespace, resourceName, name), false, {});
     if (result.error)
         return std::nullopt;
     // The file is as fresh as the output, not as the question: on a slow cluster the two lie
@@ -97,19 +106,19 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
     return path;
 }
 
-bool QuickLookCache::requestQuickLookFile(const QString& currentNamespace, const QString& resourceName,
-                                          const QString& name, const KubeCtl& kubeCtl, QObject* context,
-                                          FetchHandler done) {
-    const QString path = filePath(currentNamespace, name);
+bool QuickLookCache::requestQuickLookFile(const QString& context, const QString& currentNamespace,
+                                          const QString& resourceName, const QString& name,
+                                          const KubeCtl& kubeCtl, QObject* ownerObject, FetchHandler done) {
+    const QString path = filePath(context, currentNamespace, resourceName, name);
     if (pending_.contains(path))
         return false;
     pending_.insert(path);
     // The cache lives as long as its context (the table that owns it); both are only touched on
     // the main thread.
-    QPointer<QObject> owner(context);
+    QPointer<QObject> owner(ownerObject);
     std::shared_ptr<Shell> shell = kubeCtl.makeShell();
     shell->outputReadAtEnd = true;
-    shell->runAsync(fetchArguments(currentNamespace, resourceName, name), false, {},
+    shell->runAsync(fetchArguments(context, currentNamespace, resourceName, name), false, {},
                     [this, owner, path, done = std::move(done)](const QString& output,
                                                                 const std::optional<QString>& error) {
                         // On the worker: the file is written here, so that a large object costs
@@ -129,8 +138,9 @@ bool QuickLookCache::requestQuickLookFile(const QString& currentNamespace, const
     return true;
 }
 
-std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNamespace,
+std::optional<QString> QuickLookCache::quickLookFile(const QString& context, const QString& currentNamespace,
                                                      const QString& resourceName, const QString& name,
                                                      const KubeCtl& kubeCtl) {
-    return quickLookFile(currentNamespace, resourceName, name, [&kubeCtl] { return kubeCtl.makeShell(); });
+    return quickLookFile(context, currentNamespace, resourceName, name,
+                         [&kubeCtl] { return kubeCtl.makeShell(); });
 }

@@ -35,32 +35,39 @@ public:
 
     static constexpr std::chrono::milliseconds reuseInterval{5000};
 
-    // "<namespace>-<name>.yaml". A namespace or name with "/" or "%" in it (only a bad listing
-    // has one) is written with "%" as "%25" and "/" as "%2F", so the file stays directly in the
-    // cache folder and such a name cannot take the file of another.
-    static QString fileName(const QString& currentNamespace, const QString& name);
-    QString filePath(const QString& currentNamespace, const QString& name) const;
+    // One file per object: its context, namespace, kind (kubectl's word) and name, each
+    // percent-encoded (everything but letters, digits, "-", "." and "~", so "_" parts them and
+    // "/" never reaches the file system), joined by "_", with ".yaml". Two kinds of one name, or
+    // two windows on two contexts, never share a file. A name longer than a file name may be is
+    // the SHA-256 of the parts instead.
+    static QString fileName(const QString& context, const QString& currentNamespace,
+                            const QString& resourceName, const QString& name);
+    QString filePath(const QString& context, const QString& currentNamespace, const QString& resourceName,
+                     const QString& name) const;
 
     // The file of the object, fetched when this table's last fetch of it ended more than five
     // seconds ago; none when kubectl reports an error or the file cannot be written. The fetch runs
-    // `kubectl get -n <namespace> <resourceName> -o yaml -- <name>` through a Shell of `makeShell`
-    // (the window's KubeCtl), without echo. A Secret is written with its values masked; every file
-    // is for its owner alone.
-    std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
-                                         const QString& name, const ShellFactory& makeShell);
-    std::optional<QString> quickLookFile(const QString& currentNamespace, const QString& resourceName,
-                                         const QString& name, const KubeCtl& kubeCtl);
+    // `kubectl get --context=<context> -n <namespace> <resourceName> -o yaml -- <name>` through a
+    // Shell of `makeShell` (the window's KubeCtl), without echo. A Secret is written with its
+    // values masked; every file is for its owner alone.
+    std::optional<QString> quickLookFile(const QString& context, const QString& currentNamespace,
+                                         const QString& resourceName, const QString& name,
+                                         const ShellFactory& makeShell);
+    std::optional<QString> quickLookFile(const QString& context, const QString& currentNamespace,
+                                         const QString& resourceName, const QString& name,
+                                         const KubeCtl& kubeCtl);
 
     // The file of the object when this table's last fetch of it ended at most five seconds ago.
-    std::optional<QString> freshFile(const QString& currentNamespace, const QString& name) const;
+    std::optional<QString> freshFile(const QString& context, const QString& currentNamespace,
+                                     const QString& resourceName, const QString& name) const;
     using FetchHandler = std::function<void(const std::optional<QString>& path)>;
     // The fetch of `quickLookFile` on a "shellQueue" worker: returns at once, and `done` is called
     // on the main thread with the file (none when it failed) once kubectl has answered, unless
-    // `context` is gone by then. A second request for a file still being fetched joins nothing and
+    // `owner` is gone by then. A second request for a file still being fetched joins nothing and
     // is dropped (false); the first one's `done` follows.
-    bool requestQuickLookFile(const QString& currentNamespace, const QString& resourceName,
-                              const QString& name, const KubeCtl& kubeCtl, QObject* context,
-                              FetchHandler done);
+    bool requestQuickLookFile(const QString& context, const QString& currentNamespace,
+                              const QString& resourceName, const QString& name, const KubeCtl& kubeCtl,
+                              QObject* owner, FetchHandler done);
     // The files whose fetch runs now.
     const QSet<QString>& pendingFiles() const { return pending_; }
 
@@ -69,8 +76,8 @@ public:
     static std::optional<QString> writeCacheFile(const QString& path, const QString& text);
 
 private:
-    static QStringList fetchArguments(const QString& currentNamespace, const QString& resourceName,
-                                      const QString& name);
+    static QStringList fetchArguments(const QString& context, const QString& currentNamespace,
+                                      const QString& resourceName, const QString& name);
     // Masks a secret and writes the file; false (with the console told) when it cannot be written.
     static bool storeFetched(const QString& path, const QString& output);
 

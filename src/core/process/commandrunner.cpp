@@ -203,13 +203,10 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
     const auto handOn = [&onChunk](const QByteArray& data, bool isError) {
         if (data.isEmpty())
             return;
-        const std::optional<QString> text = decodeUtf8(data);
-        if (!text)
-            return;
         if (isError)
-            onChunk(QString(), *text);
+            onChunk(QByteArray(), data);
         else
-            onChunk(*text, std::nullopt);
+            onChunk(data, QByteArray());
     };
     // Emitted while `awaitEnd` waits, on this thread.
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
@@ -218,7 +215,7 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
                      [&process, &handOn] { handOn(process.readAllStandardError(), true); });
 
     if (!startChild(process)) {
-        onChunk(QString(), unexpectedError(process.errorString()));
+        onChunk(QByteArray(), unexpectedError(process.errorString()).toUtf8());
         return;
     }
     awaitEnd(process, std::nullopt);

@@ -4,6 +4,7 @@
 #include <QRunnable>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 namespace {
 // Far above anything a session starts together (fourteen listings per window plus one worker
@@ -14,6 +15,7 @@ constexpr int kMaxWorkers = 1024;
 constexpr int kExitWaitMsecs = 2000;
 
 thread_local const DispatchQueue* currentQueue = nullptr;
+std::atomic<int> mainBlocksPending{0};
 } // namespace
 
 DispatchQueue::DispatchQueue(QString label)
@@ -66,7 +68,15 @@ void dispatchMainAsync(std::function<void()> block) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return; // the application is gone: nothing is left to show anything on
-    QMetaObject::invokeMethod(app, std::move(block), Qt::QueuedConnection);
+    ++mainBlocksPending;
+    // Counted down when it runs, or when the application goes before it could.
+    auto counted = std::shared_ptr<void>(nullptr, [](void*) { --mainBlocksPending; });
+    QMetaObject::invokeMethod(
+        app, [block = std::move(block), counted = std::move(counted)] { block(); }, Qt::QueuedConnection);
+}
+
+int pendingMainBlocks() {
+    return mainBlocksPending.load();
 }
 
 void dispatchMainAfter(int msecs, std::function<void()> block) {

@@ -34,6 +34,8 @@ private:
 // "On the main queue": posted to the GUI thread's event loop, always asynchronously,
 // even when called there.
 void dispatchMainAsync(std::function<void()> block);
+// The blocks posted to the main queue that have not run yet (tests only: the queues drained).
+int pendingMainBlocks();
 // Runs the block on the GUI thread after the delay (the "1.0 s later" reloads).
 void dispatchMainAfter(int msecs, std::function<void()> block);
 bool isMainThread();

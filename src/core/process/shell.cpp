@@ -64,7 +64,7 @@ Command Shell::makeCommand(const QStringList& arguments) const {
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
-    CommandRunner runner(makeCommand(withKubectlExecutable(arguments)));
+    CommandRunner runner(makeCommand(withKubectlExecutable(arguments)), atQuit);
     if (logToConsole)
         runner.setEcho([this, &arguments, &console](const CommandOutcome& outcome) {
             const QString command = echoText(echoCommand.value_or(arguments.join(QLatin1Char(' '))));
@@ -103,7 +103,7 @@ void Shell::terminateStream() {
         stream_->terminate();
 }
 
-void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
+void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk, EndHandler onEnd) {
     // Made here rather than on the worker, so that a stream ended before its worker begins is
     // ended as soon as its child starts.
     Command command = makeCommand(arguments);
@@ -121,14 +121,17 @@ void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
     // The worker holds the Shell weakly: once it is released, data that arrives is ignored, and
     // its destructor ends the stream.
     std::weak_ptr<Shell> weak = weak_from_this();
-    DispatchQueue::shellQueue().async([weak, runner, onChunk = std::move(onChunk)] {
+    DispatchQueue::shellQueue().async([weak, runner, onChunk = std::move(onChunk), onEnd = std::move(onEnd)] {
         if (weak.expired())
             return;
-        runner->runStreaming([&weak, &onChunk](const QString& output, const std::optional<QString>& error) {
+        runner->runStreaming([&weak, &onChunk](const QByteArray& output, const QByteArray& error) {
             if (!weak.expired())
                 onChunk(output, error);
         });
         if (std::shared_ptr<Shell> self = weak.lock()) {
+            // Told before the stream counts as ended, so that whoever sees it ended has been told.
+            if (onEnd)
+                onEnd();
             QMutexLocker lock(&self->streamMutex_);
             if (self->stream_ == runner)
                 self->stream_.reset();

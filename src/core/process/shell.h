@@ -25,7 +25,8 @@ QStringList withKubectlExecutable(const QStringList& arguments);
 class Shell final : public std::enable_shared_from_this<Shell> {
 public:
     using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;
-    using ChunkHandler = std::function<void(const QString& output, const std::optional<QString>& error)>;
+    using ChunkHandler = CommandRunner::ChunkHandler;
+    using EndHandler = std::function<void()>;
 
     static std::shared_ptr<Shell> create();
     ~Shell();
@@ -40,6 +41,8 @@ public:
     // the server did not answer. Every run the application starts by itself has one; a command
     // the user typed has none (it runs as long as it runs), and neither has a stream.
     std::optional<std::chrono::milliseconds> timeLimit = defaultTimeLimit();
+    // What a blocking run's child does when the application quits or dies.
+    CommandRunner::AtQuit atQuit = CommandRunner::AtQuit::End;
     // What the echo shows as the command instead of the arguments joined by blanks, for a run
     // whose arguments carry values that must not appear in the console.
     std::optional<QString> echoCommand;
@@ -61,8 +64,9 @@ public:
     void runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
                   Completion completion);
     // A long-running child whose output is handed on chunk by chunk, as it arrives, on the
-    // stream's worker thread. The first word is taken as it is: callers pass kubectl's path.
-    void runStreaming(const QStringList& arguments, ChunkHandler onChunk);
+    // stream's worker thread, and `onEnd` once its child has ended; neither once this Shell is
+    // released. The first word is taken as it is: callers pass kubectl's path.
+    void runStreaming(const QStringList& arguments, ChunkHandler onChunk, EndHandler onEnd = {});
 
     // Whether this Shell's stream child is still running.
     bool isStreaming() const;

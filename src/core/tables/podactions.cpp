@@ -100,14 +100,19 @@ QStringList PodActions::copyArguments(const QString& context, const QString& nam
 }
 
 bool PodActions::validateUserInterfaceItem(const UserInterfaceItem& item, const ValidationState& state) {
-    if (item.isToolbarItem(TableActions::copyFileToolbarItem))
+    // A toolbar item and the menu item that sends the same action are enabled alike.
+    if (item.isToolbarItem(TableActions::copyFileToolbarItem) ||
+        item.isMenuItem(TableActions::copyFileDialog))
         return state.chosenCount == 1;
+    // A context menu's row counts as well; a toolbar has none.
     if (item.isToolbarItem(TableActions::viewLogsToolbarItem))
         return state.selectedCount > 0 || state.chosenCount > 0;
+    if (item.isMenuItem(TableActions::viewLogs))
+        return state.clickedRow != -1 || state.selectedCount > 0 || state.chosenCount > 0;
     // The row actions of a menu: the main menu's need a selection, a context menu's have its row.
     const bool rowAction =
         item.isMenuItem(TableActions::copyName) || item.isMenuItem(TableActions::showQuickLookPanel) ||
-        item.isMenuItem(TableActions::viewLogs) || item.isMenuItem(TableActions::editConfiguration);
+        item.isMenuItem(TableActions::editConfiguration) || item.isMenuItem(TableActions::deleteResources);
     if (rowAction)
         return state.clickedRow != -1 || state.selectedCount > 0;
     return true;

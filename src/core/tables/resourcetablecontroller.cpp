@@ -286,15 +286,19 @@ QStringList ResourceTableController::deleteArguments(const KubeTableItems& items
     QStringList names;
     for (const KubeTableItemPtr& item : items)
         names.append(item->name);
-    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("delete"), resourceName}, names);
+    // The window's context by name, as its listing has it: the kubeconfig's current context can
+    // differ from the one shown, after a switch that kubectl could not write.
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("delete"),
+                            QStringLiteral("--context=") + windowState().windowContext(), resourceName},
+                           names);
 }
 
 QStringList ResourceTableController::editArguments(const KubeTableItem& item) const {
-    // The namespace goes as it is, even "All Namespaces", and no context is named: kubectl edits
-    // in the current context of the window's kubeconfig, which the window keeps equal to its own.
-    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("edit"), QStringLiteral("-n"),
-                            windowState().windowNamespace(), resourceName, QStringLiteral("-o"),
-                            QStringLiteral("yaml")},
+    // The namespace goes as it is, even "All Namespaces"; the context is the window's, named.
+    return withObjectNames({QStringLiteral("kubectl"), QStringLiteral("edit"),
+                            QStringLiteral("--context=") + windowState().windowContext(),
+                            QStringLiteral("-n"), windowState().windowNamespace(), resourceName,
+                            QStringLiteral("-o"), QStringLiteral("yaml")},
                            {item.name});
 }
 
@@ -302,9 +306,8 @@ void ResourceTableController::runDelete(const KubeTableItems& items) {
     if (items.isEmpty())
         return;
     QPointer<ResourceTableController> self(this);
-    // Neither context nor namespace: kubectl deletes in the current ones of the window's
-    // kubeconfig, which the window keeps equal to its own. The outcome is not read: the reload
-    // shows it.
+    // No namespace: kubectl deletes in the current one of the window's context. The outcome is
+    // not read: the reload shows it.
     windowState().windowKubeCtl().makeShell()->runAsync(
         deleteArguments(items), true, {}, [self](const QString&, const std::optional<QString>&) {
             // On the "shellQueue" worker.

@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,6 +69,18 @@ PreferencesWindowController::PreferencesWindowController(QWidget* parent)
     layout->addWidget(container_, 1);
 
     selectPane(0);
+
+    // Closed from the keyboard as other windows of the desktop are.
+    auto* closeWindow = new QAction(QStringLiteral("Close"), this);
+    closeWindow->setObjectName(QStringLiteral("closePreferences"));
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& desktops : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!keys.contains(desktops))
+            keys.append(desktops);
+    closeWindow->setShortcuts(keys);
+    closeWindow->setShortcutContext(Qt::WindowShortcut);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+    addAction(closeWindow);
 }
 
 PreferencesViewController* PreferencesWindowController::selectedPane() const {

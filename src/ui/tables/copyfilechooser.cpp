@@ -1,6 +1,7 @@
 #include "ui/tables/copyfilechooser.h"
 
 #include "core/tables/podactions.h"
+#include "platform/choosercolumns.h"
 #include "platform/filesandfoldersdialog.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@ std::optional<CopyChoice> chooseFilesToCopy(QWidget* parent) {
     destination->setPlaceholderText(PodActions::defaultDestination);
     destination->setFixedSize(200, 24);
     addAccessoryField(&dialog, QStringLiteral("   Destination Path:"), destination);
+    fitChooserColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return CopyChoice{dialog.chosen(), destination->text()};

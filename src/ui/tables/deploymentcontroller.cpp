@@ -23,19 +23,24 @@ void DeploymentController::sliderChanged(const QModelIndex& index) {
     if (!deployment || deployment->previousDesired == deployment->desired)
         return;
     QPointer<DeploymentController> self(this);
+    // The count the question names is the one the answer runs: a listing while the sheet is open
+    // puts the row back to the cluster's count behind it.
+    const qint64 asked = deployment->desired;
     showAlert(this, QStringLiteral("Confirm Scale"), DeploymentScale::question(*deployment),
               QStringLiteral("Scale Deployment"), QStringLiteral("Cancel"), nullptr,
-              [self, deployment](bool confirmed) {
+              [self, deployment, asked](bool confirmed) {
                   if (self)
-                      self->handleScaleConfirmation(deployment, confirmed);
+                      self->handleScaleConfirmation(deployment, asked, confirmed);
               });
 }
 
 void DeploymentController::handleScaleConfirmation(const std::shared_ptr<Deployment>& deployment,
-                                                   bool confirmed) {
+                                                   qint64 asked, bool confirmed) {
     if (confirmed) {
+        deployment->desired = asked;
+        deployment->previousDesired = asked;
+        controller().rearrangeObjects(deployment);
         scaleDeployment(deployment);
-        deployment->previousDesired = deployment->desired;
         return;
     }
     deployment->desired = deployment->previousDesired;

@@ -25,7 +25,7 @@ public Q_SLOTS:
     void scaleDeployment(const std::shared_ptr<Deployment>& deployment);
 
 private:
-    void handleScaleConfirmation(const std::shared_ptr<Deployment>& deployment, bool confirmed);
+    void handleScaleConfirmation(const std::shared_ptr<Deployment>& deployment, qint64 asked, bool confirmed);
 
     int sliderColumn_;
     SliderDelegate* slider_;

@@ -24,9 +24,13 @@ PodController::PodController(const KubeWindowState* windowState, QWidget* parent
         [this](const QModelIndex& index) { return containersCell(index); },
         [this](ContainerButton& button) { selectContainer(button); }, tableView());
     tableView()->setItemDelegateForColumn(containersColumn_, containersDelegate_);
+    // A pod whose containers changed gets its new cell (every toggle off) as soon as the rows
+    // change, not when the cell is next painted: what the items act on is then known at once.
     // Toggles of pods that left the table, or of cells rebuilt, are gone with their cells.
     connect(&controller(), &ResourceTableController::tableItemsChanged, this,
-            [this] { containerButtons_.prune(); });
+            &PodController::rebuildContainerCells);
+    connect(&controller(), &ResourceTableController::containerCellsChanged, this,
+            &PodController::rebuildContainerCells);
 
     QAction* edit = nullptr;
     for (QAction* action : contextMenu()->actions())
@@ -49,6 +53,21 @@ std::shared_ptr<TableButtonView> PodController::containersCell(const QModelIndex
     if (!item)
         return nullptr;
     return containerButtons_.containersCell(static_cast<Pod&>(*item));
+}
+
+void PodController::rebuildContainerCells() {
+    const int chosen = containerButtons_.chosenCount();
+    // Only cells already made can hold a chosen toggle; the others are still made when painted.
+    for (const KubeTableItemPtr& item : controller().tableItems()) {
+        if (!item)
+            continue;
+        auto& pod = static_cast<Pod&>(*item);
+        if (pod.lastContainersView)
+            containerButtons_.containersCell(pod);
+    }
+    containerButtons_.prune();
+    if (containerButtons_.chosenCount() != chosen)
+        Q_EMIT validationChanged();
 }
 
 void PodController::selectContainer(ContainerButton& button) {

@@ -49,6 +49,8 @@ public Q_SLOTS:
     void copyFileDialog() override { copyFilesToContainer(); }
 
 private:
+    // Brings every pod's containers cell up to its container list.
+    void rebuildContainerCells();
     void selectContainer(ContainerButton& button);
     void turnAllButtonsOff();
 

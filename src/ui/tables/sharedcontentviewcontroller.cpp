@@ -74,6 +74,7 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
             &SharedContentViewController::showContextMenu);
     // An open preview follows the selection of the table that fills it.
     connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        previewRow_.reset();
         QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
         if (panel && panel->dataSourceOwner() == this && panel->isVisible())
             panel->reloadData();
@@ -199,31 +200,48 @@ void SharedContentViewController::editConfiguration() {
 }
 
 void SharedContentViewController::showQuickLookPanel() {
+    // From a row's menu the menu's row, as its other items take it: alone when it is not
+    // selected, else the selection.
+    previewRow_.reset();
+    if (clickedRow_ != -1 && !selectedRows().contains(clickedRow_))
+        if (const KubeTableItemPtr item = controller_->arrangedItem(clickedRow_))
+            previewRow_ = item;
     QuickLookPanel* panel = QuickLookPanel::sharedPreviewPanel();
     panel->setDataSource(this);
     panel->makeKeyAndOrderFront();
 }
 
+KubeTableItems SharedContentViewController::previewItems() const {
+    if (previewRow_) {
+        const KubeTableItemPtr item = previewRow_->lock();
+        return item ? KubeTableItems{item} : KubeTableItems{};
+    }
+    KubeTableItems items;
+    for (int row : selectedRows())
+        if (const KubeTableItemPtr item = controller_->arrangedItem(row))
+            items.append(item);
+    return items;
+}
+
 int SharedContentViewController::numberOfPreviewItems() {
-    return int(selectedRows().size());
+    return int(previewItems().size());
 }
 
 std::optional<QuickLookItem> SharedContentViewController::previewItemAtIndex(int index) {
-    const QList<int> rows = selectedRows();
-    if (index < 0 || index >= rows.size())
+    const KubeTableItems items = previewItems();
+    if (index < 0 || index >= items.size())
         return std::nullopt;
-    const KubeTableItemPtr item = controller_->arrangedItem(rows.at(index));
-    if (!item)
-        return std::nullopt;
+    const KubeTableItemPtr& item = items.at(index);
     const KubeWindowState& state = controller_->windowState();
+    const QString context = state.windowContext();
     const QString namespaceName = state.windowNamespace();
-    if (const auto file = quickLookCache_.freshFile(namespaceName, item->name))
-        return QuickLookItem{*file, QuickLookCache::fileName(namespaceName, item->name)};
+    const QString& kind = controller_->resourceName;
+    if (const auto file = quickLookCache_.freshFile(context, namespaceName, kind, item->name))
+        return QuickLookItem{*file, QuickLookCache::fileName(context, namespaceName, kind, item->name)};
     // Fetched off the main thread; the preview asks again once the file is there. A failed fetch
     // shows nothing, and is tried again the next time the preview asks.
-    quickLookCache_.requestQuickLookFile(namespaceName, controller_->resourceName, item->name,
-                                         state.windowKubeCtl(), this,
-                                         [this](const std::optional<QString>& file) {
+    quickLookCache_.requestQuickLookFile(context, namespaceName, kind, item->name, state.windowKubeCtl(),
+                                         this, [this](const std::optional<QString>& file) {
                                              QuickLookPanel* panel = QuickLookPanel::existingPreviewPanel();
                                              if (file && panel && panel->dataSourceOwner() == this)
                                                  panel->reloadData();
@@ -288,6 +306,9 @@ void SharedContentViewController::showLogs() {
 }
 
 bool SharedContentViewController::validateUserInterfaceItem(const UserInterfaceItem& item) const {
+    // Delete asks about rows: with none chosen there is nothing to ask about.
+    if (item.isMenuItem(TableActions::deleteResources))
+        return clickedRow_ != -1 || !selectedRows().isEmpty();
     if (logsTargetPrefix_.isEmpty())
         return TableActions::enabledWithoutRowActions(item);
     // These rows have no containers to copy into.

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -56,7 +58,8 @@ public Q_SLOTS:
     // after the editor has closed.
     virtual void editConfiguration();
     void deleteResources();
-    // The shared preview window shows the YAML of the selected objects.
+    // The shared preview window shows the YAML of the selected objects, or from a row's menu of
+    // the menu's row when it is not selected (until the selection changes).
     void showQuickLookPanel();
     // The logs of the chosen rows, and a copy of files into a chosen container, for the tables
     // whose rows have them; the others do nothing.
@@ -105,6 +108,8 @@ private:
     // When the table fills from empty, each column not sized by hand takes its content's width.
     void fitColumnsWhenFilled();
     void offerSpaceToMainMenu();
+    // What the preview shows: the menu's row it was opened on, else the selected rows.
+    KubeTableItems previewItems() const;
 
     ResourceTableController* controller_;
     QLineEdit* filterField_;
@@ -112,6 +117,8 @@ private:
     QLabel* loadingIndicator_;
     QMenu* contextMenu_;
     int clickedRow_ = -1;
+    // The row of the menu the preview was opened from, while it is not the selection.
+    std::optional<std::weak_ptr<KubeTableItem>> previewRow_;
     QString logsTargetPrefix_; // empty: the table offers no logs of its own
     QuickLookCache quickLookCache_;
     bool fillPending_ = true;

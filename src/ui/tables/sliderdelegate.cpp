@@ -64,8 +64,16 @@ void SliderDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view_);
 
     const qint64 value = index.data(Qt::EditRole).toLongLong();
-    const QStyleOptionSlider slider = sliderOption(option.rect, index, value);
+    QStyleOptionSlider slider = sliderOption(option.rect, index, value);
+    // Drawn in the slider's own coordinates: the style measures the groove's fill from the
+    // option's origin, so in the view's coordinates the fill ran on past the handle by the
+    // cell's offset.
+    const QPoint origin = slider.rect.topLeft();
+    slider.rect.moveTopLeft(QPoint(0, 0));
+    painter->save();
+    painter->translate(origin);
     style->drawComplexControl(QStyle::CC_Slider, &slider, painter, view_);
+    painter->restore();
 
     painter->save();
     const bool selected = option.state.testFlag(QStyle::State_Selected);

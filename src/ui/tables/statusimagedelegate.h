@@ -18,6 +18,13 @@ public:
     // The colour of a colour name; none for the standard text colour and names it does not know.
     static std::optional<QColor> color(const QString& name);
 
+    // The text keeps this many pixels from each grid line.
+    static constexpr int cellMargin = 4;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

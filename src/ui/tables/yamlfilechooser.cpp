@@ -1,5 +1,7 @@
 #include "ui/tables/yamlfilechooser.h"
 
+#include "platform/choosercolumns.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -162,6 +164,7 @@ QStringList chooseYamlFiles(QWidget* parent) {
     // Only what can be created is listed: "B.YAML" is not a ".yaml" file.
     dialog.setFilter(dialog.filter() | QDir::CaseSensitive);
     dialog.setSizeGripEnabled(true);
+    fitChooserColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.chosen;

@@ -7,6 +7,7 @@
 #include "core/settings/preferences.h"
 #include "core/settings/windowsettings.h"
 #include "core/util/pathutilities.h"
+#include "platform/heap.h"
 #include "platform/kubeconfigchooser.h"
 #include "platform/openurl.h"
 #include "ui/actions/customizetoolbardialog.h"
@@ -251,9 +252,11 @@ void MainWindowController::loadActions() {
         customToolbarItems.insert(action->title(), action);
     if (actionMenu) {
         QMenu* menu = actionMenu;
+        // The previous load's items and submenus go now (the rebuild runs from the event loop,
+        // never inside a menu's own handler), so that what they held is free before the heap is
+        // trimmed below.
         menu->clear();
-        for (QMenu* submenu : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-            submenu->deleteLater();
+        qDeleteAll(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
         runLastActionMenuItem = menu->addAction(menuItemText(ActionDispatch::runLastTitle(lastAction.get())));
         runLastActionMenuItem->setObjectName(QStringLiteral("runLastActionMenuItem"));
         runLastActionMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe));
@@ -286,6 +289,10 @@ void MainWindowController::loadActions() {
         addActionEntries(menu, menu, entries);
         validateActionMenu();
     }
+    // The previous load's actions and their configurations are freed by now (the menu and the
+    // toolbar map held them); the memory they took goes back, so a reload holds what the load
+    // before it held.
+    returnFreedHeapMemory();
     postConsoleError(QStringLiteral("Actions Loaded"), std::nullopt, {});
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -9,8 +8,8 @@
 #include <optional>
 #include <variant>
 
-// What the form of a "FormDialog" request shows, read from the script's `form.fields` in its turn,
-// so that the main thread never needs the interpreter.
+// What one row of a form shows (read by its requester, a Python action's `form.fields`, before
+// the form is made, so that the widget needs nothing of the requester).
 struct FormField {
     enum class Kind { TextField, Dropdown, Checkbox };
     Kind kind = Kind::TextField;
@@ -31,10 +30,6 @@ struct FormField {
 using FormValue = std::variant<QString, bool>;
 using FormValues = QList<QPair<QString, FormValue>>;
 
-// The texts of an alert, a form or a notification from the script's `_state` (empty when it is
-// not a map from text to text).
-using DialogState = QMap<QString, QString>;
-
 // The grid of a form: one row per field, label right-aligned before its control (a check box
 // carries its own title), and the control registry: per key the control holding its value, a
 // later field of the same key replacing the earlier one (both rows shown).
@@ -48,7 +43,3 @@ public:
 private:
     QList<QPair<QString, QWidget*>> registry_;
 };
-
-// The row label of a field whose label is None: every "_" a blank, each word capitalised in the
-// user's locale.
-QString capitalizedKeyLabel(const QString& key);

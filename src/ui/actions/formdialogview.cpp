@@ -1,11 +1,10 @@
-#include "python/pythonform.h"
+#include "ui/actions/formdialogview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 
 namespace {
 // The controls' size; the grid's width.
@@ -13,24 +12,6 @@ constexpr int kControlWidth = 200;
 constexpr int kControlHeight = 24;
 constexpr int kGridWidth = 300;
 } // namespace
-
-QString capitalizedKeyLabel(const QString& key) {
-    QString text = key;
-    text.replace(QLatin1Char('_'), QLatin1Char(' '));
-    const QLocale locale;
-    QString result;
-    bool wordStart = true;
-    for (const QChar character : std::as_const(text)) {
-        if (character.isSpace()) {
-            result.append(character);
-            wordStart = true;
-            continue;
-        }
-        result.append(wordStart ? locale.toUpper(QString(character)) : locale.toLower(QString(character)));
-        wordStart = false;
-    }
-    return result;
-}
 
 FormDialogView::FormDialogView(const QList<FormField>& fields, QWidget* parent)
     : QWidget(parent) {
