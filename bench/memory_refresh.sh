@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'kill $app_pid $server_pid 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-/usr/bin/python3 "$here/tests/fakecluster/fakecluster.py" --port 0 --state "$work/state.json" \
+/usr/bin/python3 "$here/demo/fakecluster.py" --port 0 --state "$work/state.json" \
     --kubeconfig "$work/kubeconfig" --seed "pods:$pods" --ready-file "$work/ready" >/dev/null &
 server_pid=$!
 for _ in $(seq 600); do [ -s "$work/ready" ] && break; sleep 0.1; done

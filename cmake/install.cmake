@@ -11,10 +11,7 @@ install(FILES ${MARROWVANE_APP_DIR}/share/marrowvane/python3 DESTINATION share/m
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/Starter Kit" DESTINATION share/marrowvane
         USE_SOURCE_PERMISSIONS)
 # The server --demo starts, without its own tests and the tests' stand-in kubectl.
-install(FILES
-    tests/fakecluster/fakecluster.py tests/fakecluster/execstream.py tests/fakecluster/k8sproto.py
-    tests/fakecluster/k8s-proto-fields.json tests/fakecluster/seed.py
-    DESTINATION share/marrowvane/fakecluster)
+install(FILES ${MARROWVANE_DEMO_FILES} DESTINATION share/marrowvane/fakecluster)
 
 # The icon: the drawing itself and PNGs at the sizes desktops look for, rendered from it.
 find_program(MARROWVANE_RSVG_CONVERT rsvg-convert)

@@ -21,7 +21,8 @@ import urllib.error
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+SERVER = os.path.join(os.path.dirname(os.path.dirname(HERE)), "demo")
+sys.path.insert(0, SERVER)
 import fakecluster  # noqa: E402
 import k8sproto  # noqa: E402
 import seed as seeds  # noqa: E402
@@ -875,7 +876,7 @@ class ProcessTest(unittest.TestCase):
 
     def start(self, *extra):
         path = lambda name: os.path.join(self.dir, name)  # noqa: E731
-        p = subprocess.Popen([sys.executable, os.path.join(HERE, "fakecluster.py"), "--port", "0",
+        p = subprocess.Popen([sys.executable, os.path.join(SERVER, "fakecluster.py"), "--port", "0",
                               "--state", path("state.json"), "--kubeconfig", path("kubeconfig"),
                               "--log", path("requests.log"), "--ready-file", path("ready"), *extra],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/process/localcluster.h"
+#include "demo/localcluster.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

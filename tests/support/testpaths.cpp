@@ -25,10 +25,10 @@ QString TestPaths::kubectl() {
     return appDir() + QStringLiteral("/libexec/marrowvane/kubectl");
 }
 QString TestPaths::fakeClusterDir() {
-    return sourceDir() + QStringLiteral("/tests/fakecluster");
+    return sourceDir() + QStringLiteral("/demo");
 }
 QString TestPaths::recorder() {
-    return fakeClusterDir() + QStringLiteral("/kubectl-recorder");
+    return sourceDir() + QStringLiteral("/tests/fakecluster/kubectl-recorder");
 }
 
 void useAppKubectlWithScratchHome(const QTemporaryDir& home) {

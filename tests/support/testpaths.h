@@ -7,9 +7,9 @@ namespace TestPaths {
 QString sourceDir();
 QString appDir();
 QString python3();
-QString kubectl(); // the app folder's kubectl
-QString fakeClusterDir();
-QString recorder(); // the recording stand-in for kubectl
+QString kubectl();        // the app folder's kubectl
+QString fakeClusterDir(); // the fake cluster's server, as the demo ships it
+QString recorder();       // the recording stand-in for kubectl
 } // namespace TestPaths
 
 // For programs outside ctest (the benchmarks): the app folder's kubectl, no inherited

@@ -1,4 +1,4 @@
-#include "core/process/localcluster.h"
+#include "demo/localcluster.h"
 
 #include <csignal>
 #ifdef Q_OS_LINUX

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The project's fake Kubernetes API server (tests/fakecluster/fakecluster.py) as a child
+// The project's fake Kubernetes API server (demo/fakecluster.py) as a child
 // process on a free loopback port: the demo runs on it and the tests talk to it through the
 // real kubectl. It never outlives its parent, and is stopped when this object goes.
 class LocalCluster final {
