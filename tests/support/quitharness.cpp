@@ -5,6 +5,7 @@
 //   quitharness type COMMAND   types COMMAND into the console's field and presses Return
 //   quitharness edit NAME      chooses "Sublime Text" as the editor, selects the pod NAME in the
 //                              pod table and presses Ctrl+E (its launcher is found on PATH)
+//   quitharness action TITLE   chooses the top-level action TITLE of the Actions menu
 //
 // It prints "ready" once it has done so. A line "quit" on standard input chooses File > Quit
 // Marrowvane (as a click on the menu item does: its key differs between desktops, and the
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSocketNotifier>
 #include <QTableView>
@@ -47,10 +49,10 @@ bool fail(const char* why) {
     return false;
 }
 
-bool act(MainWindowGroup* group, const QStringList& arguments) {
+bool act(AppDelegate& delegate, MainWindowGroup* group, const QStringList& arguments) {
     MainWindowController* page = group->currentController();
     if (arguments.size() != 3 || !page)
-        return fail("usage: quitharness type COMMAND | edit NAME");
+        return fail("usage: quitharness type COMMAND | edit NAME | action TITLE");
     if (arguments.at(1) == QLatin1String("type")) {
         QLineEdit* field = page->windowConsoleController()->commandEntryTextField();
         field->setFocus();
@@ -71,6 +73,21 @@ bool act(MainWindowGroup* group, const QStringList& arguments) {
         QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
         return true;
     }
+    if (arguments.at(1) == QLatin1String("action")) {
+        QMenu* menu = delegate.actionMenuItem();
+        QAction* chosen = nullptr;
+        const auto find = [&] {
+            for (QAction* item : menu->actions())
+                if (item->text() == arguments.at(2) && item->isEnabled())
+                    chosen = item;
+            return chosen != nullptr;
+        };
+        if (!menu || !QTest::qWaitFor(find, 60000))
+            return fail("the action is not in the Actions menu");
+        // As a click on the item does.
+        chosen->trigger();
+        return true;
+    }
     return fail("unknown act");
 }
 } // namespace
@@ -81,6 +98,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Marrowvane"));
     quitOnTerminationSignals();
     setKubectlExecutablePath(TestPaths::kubectl());
+    setActionSupervisorPath(TestPaths::actionSupervisor());
     const QStringList arguments = QApplication::arguments();
     if (arguments.value(1) == QLatin1String("edit"))
         Preferences::setPreferredEditor(QStringLiteral("Sublime Text"));
@@ -89,7 +107,7 @@ int main(int argc, char* argv[]) {
     if (delegate.createCacheDirectory())
         return 2;
     MainWindowGroup* group = delegate.newDocument();
-    if (!QTest::qWaitForWindowActive(group) || !act(group, arguments))
+    if (!QTest::qWaitForWindowActive(group) || !act(delegate, group, arguments))
         return 2;
     std::puts("ready");
     std::fflush(stdout);

@@ -285,6 +285,7 @@ private Q_SLOTS:
         SettingsFixture::clear();
         QDir(actionsFolderPath()).removeRecursively();
         setKubectlExecutablePath(TestPaths::kubectl());
+        setActionSupervisorPath(TestPaths::actionSupervisor());
         ActionsFolder::setResourcesDirectory(TestPaths::appDir() + "/share/marrowvane");
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);

@@ -1,6 +1,7 @@
 #include "core/actions/script.h"
 
 #include "core/actions/terminalrun.h"
+#include "core/console/consolerendering.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 
@@ -131,6 +132,9 @@ void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
     shell->echoCommand = echoed.join(QLatin1Char(' '));
     // The user's own program: it runs as long as it runs, like a command typed into the console.
     shell->timeLimit.reset();
+    // Enough for what the console shows of a response, every character up to four bytes long, and
+    // one more so that it shows it was cut; a program that prints without end costs nothing more.
+    shell->supervisedKeep = (kConsoleResponseLimit + 1) * 4;
     shell->runAsync(arguments, true, windowConsole,
                     [windowConsole, action](const QString&, const std::optional<QString>&) {
                         finishOnMainQueue(windowConsole, action);

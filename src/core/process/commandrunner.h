@@ -27,6 +27,9 @@ struct Command {
     QStringList arguments;
     QProcessEnvironment environment;
     std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
+    // Whether the child leads a process group of its own, which is what is ended (a user's
+    // program and whatever it started), rather than the child alone.
+    bool ownProcessGroup = false;
 };
 
 // What a blocking run saw, both streams decoded strictly as UTF-8.

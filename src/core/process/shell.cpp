@@ -10,6 +10,7 @@
 namespace {
 QMutex kubectlPathMutex;
 QString kubectlPath;
+QString supervisorPath;
 std::atomic<std::chrono::milliseconds::rep> defaultLimitMsecs{120000};
 } // namespace
 
@@ -29,6 +30,16 @@ QString kubectlExecutablePath() {
 void setKubectlExecutablePath(const QString& path) {
     QMutexLocker lock(&kubectlPathMutex);
     kubectlPath = path;
+}
+
+QString actionSupervisorPath() {
+    QMutexLocker lock(&kubectlPathMutex);
+    return supervisorPath;
+}
+
+void setActionSupervisorPath(const QString& path) {
+    QMutexLocker lock(&kubectlPathMutex);
+    supervisorPath = path;
 }
 
 QStringList withKubectlExecutable(const QStringList& arguments) {
@@ -60,7 +71,11 @@ QString Shell::echoText(const QString& text) {
 }
 
 Command Shell::makeCommand(const QStringList& arguments) const {
-    return {launchPath, arguments, environment, timeLimit};
+    const QString supervisor = actionSupervisorPath();
+    if (!supervisedKeep || supervisor.isEmpty())
+        return {launchPath, arguments, environment, timeLimit};
+    return {supervisor, QStringList{QString::number(*supervisedKeep), launchPath} + arguments, environment,
+            timeLimit, true};
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {

@@ -17,6 +17,9 @@
 // runs this program.
 QString kubectlExecutablePath();
 void setKubectlExecutablePath(const QString& path);
+// The path of the supervisor that a user's program runs under, set once at start-up.
+QString actionSupervisorPath();
+void setActionSupervisorPath(const QString& path);
 // The arguments with a first word of exactly "kubectl" replaced by kubectlExecutablePath().
 QStringList withKubectlExecutable(const QStringList& arguments);
 
@@ -44,6 +47,10 @@ public:
     // What the echo shows as the command instead of the arguments joined by blanks, for a run
     // whose arguments carry values that must not appear in the console.
     std::optional<QString> echoCommand;
+    // For a user's program (an action's): it runs under the action supervisor, in a process group
+    // of its own, and nothing it started outlives the run; of each stream at most this many bytes
+    // are kept, the cut marked. None: run directly, output kept whole.
+    std::optional<qsizetype> supervisedKeep;
 
     // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
     // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.
