@@ -6,6 +6,7 @@
 #include "core/process/shell.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
@@ -135,6 +136,7 @@ void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
     // Enough for what the console shows of a response, every character up to four bytes long, and
     // one more so that it shows it was cut; a program that prints without end costs nothing more.
     shell->supervisedKeep = (kConsoleResponseLimit + 1) * 4;
+    shell->failingProgram = QFileInfo(scriptURL()).fileName();
     shell->runAsync(arguments, true, windowConsole,
                     [windowConsole, action](const QString&, const std::optional<QString>&) {
                         finishOnMainQueue(windowConsole, action);

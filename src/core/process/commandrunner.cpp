@@ -188,6 +188,8 @@ CommandOutcome CommandRunner::run() {
 
     CommandOutcome outcome;
     outcome.started = true;
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
     if (standardOutput) {
         outcome.output = decodeUtf8(standardOutput->readAll());
         outcome.error = errorText(standardError->readAll());

@@ -13,7 +13,7 @@
 class QProcess;
 
 // What one run gives back: standard output trimmed at both ends (TABs inside kept), and the
-// standard-error text, or none when it printed nothing. The exit status is never read.
+// standard-error text, or none when it printed nothing.
 struct CommandResult {
     QString output;
     std::optional<QString> error;
@@ -41,6 +41,9 @@ struct CommandOutcome {
     // Standard error as text when it was not empty (none when empty or not valid UTF-8); when the
     // child did not start, why, as `unexpectedError` words it.
     std::optional<QString> error;
+    // How a started child ended: its exit status, or (`crashed`) the signal that ended it.
+    bool crashed = false;
+    int exitCode = 0;
 
     // The output trimmed at both ends (empty when there is none), and the error.
     CommandResult result() const;

@@ -79,9 +79,22 @@ Command Shell::makeCommand(const QStringList& arguments) const {
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
+    // Standard error says why a run failed; only a run that failed silently is told by its end.
+    const auto withStatus = [this](CommandOutcome outcome) {
+        if (failingProgram && outcome.started && !outcome.error) {
+            if (outcome.crashed)
+                outcome.error =
+                    QStringLiteral("%1 was ended by signal %2.").arg(*failingProgram).arg(outcome.exitCode);
+            else if (outcome.exitCode != 0)
+                outcome.error =
+                    QStringLiteral("%1 exited with status %2.").arg(*failingProgram).arg(outcome.exitCode);
+        }
+        return outcome;
+    };
     CommandRunner runner(makeCommand(withKubectlExecutable(arguments)));
     if (logToConsole)
-        runner.setEcho([this, &arguments, &console](const CommandOutcome& outcome) {
+        runner.setEcho([this, &arguments, &console, &withStatus](const CommandOutcome& ended) {
+            const CommandOutcome outcome = withStatus(ended);
             const QString command = echoText(echoCommand.value_or(arguments.join(QLatin1Char(' '))));
             std::optional<ConsoleError> consoleError;
             if (outcome.error)
@@ -91,7 +104,7 @@ CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, Co
             else
                 postConsoleError(command, consoleError, console);
         });
-    return runner.run().result();
+    return withStatus(runner.run()).result();
 }
 
 void Shell::runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,

@@ -51,6 +51,10 @@ public:
     // of its own, and nothing it started outlives the run; of each stream at most this many bytes
     // are kept, the cut marked. None: run directly, output kept whole.
     std::optional<qsizetype> supervisedKeep;
+    // The program a failure is told of when the run fails without a word on standard error: a
+    // non-zero exit status or a death by signal then becomes the run's error ("main.sh exited with
+    // status 1."). None: the exit status is not read.
+    std::optional<QString> failingProgram;
 
     // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
     // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.
