@@ -258,6 +258,7 @@ int main(int argc, char* argv[]) {
     bool ending = false;
     bool killed = false;
     long deadline = 0;
+    long lastSweep = 0;
     const auto beginEnding = [&] {
         if (ending)
             return;
@@ -268,7 +269,9 @@ int main(int argc, char* argv[]) {
     for (;;) {
         if (programEnded)
             beginEnding();
-        if (ending) {
+        // Looking through /proc costs more than reading a stream: once per sweep at most.
+        if (ending && nowMsecs() - lastSweep >= kSweepMsecs) {
+            lastSweep = nowMsecs();
             if (!killed && nowMsecs() >= deadline)
                 killed = true;
             // After the grace everything still there is killed, also what came back since.
