@@ -124,18 +124,42 @@ int signalTheRest(pid_t group, int signal) {
     return found;
 }
 
+// The length of the UTF-8 sequence a byte begins (1 for anything that begins none).
+size_t sequenceLength(unsigned char byte) {
+    if ((byte & 0xE0) == 0xC0)
+        return 2;
+    if ((byte & 0xF0) == 0xE0)
+        return 3;
+    if ((byte & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
 // One of the program's streams, handed on up to the kept size.
 struct Stream {
     int from = -1;
     int to = -1;
     size_t kept = 0;
     bool cut = false;
+    // The start of a character whose last bytes have not come yet: handed on with them, so that
+    // a cut never falls inside it, whatever pieces the stream comes in.
+    std::string pending;
 
-    void handOn(const char* data, size_t size, size_t keep) {
+    void handOn(const char* piece, size_t pieceSize, size_t keep) {
         if (cut)
             return;
-        size_t take = size;
-        if (kept + size > keep) {
+        pending.append(piece, pieceSize);
+        const char* data = pending.data();
+        size_t size = pending.size();
+        // Where the last character begins; held back while it is incomplete.
+        size_t last = size;
+        while (last > 0 && size - last < 4 && (static_cast<unsigned char>(data[last - 1]) & 0xC0) == 0x80)
+            --last;
+        size_t complete = size;
+        if (last > 0 && last - 1 + sequenceLength(static_cast<unsigned char>(data[last - 1])) > size)
+            complete = last - 1;
+        size_t take = complete;
+        if (kept + complete > keep) {
             take = keep - kept;
             // Never inside a character: back to the start of the one the cut falls in.
             while (take > 0 && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80)
@@ -144,8 +168,18 @@ struct Stream {
         }
         writeAll(data, take);
         kept += take;
-        if (cut)
+        if (cut) {
             writeAll("\xE2\x80\xA6", 3);
+            pending.clear();
+            return;
+        }
+        pending.erase(0, complete);
+    }
+    // At the end of the stream: what was held back, as it is.
+    void flush() {
+        if (!cut && !pending.empty())
+            writeAll(pending.data(), pending.size());
+        pending.clear();
     }
     void writeAll(const char* data, size_t size) {
         while (size > 0) {
@@ -166,6 +200,7 @@ struct Stream {
         if (size < 0 && (errno == EINTR || errno == EAGAIN))
             return true;
         if (size <= 0) {
+            flush();
             ::close(from);
             from = -1;
             return false;

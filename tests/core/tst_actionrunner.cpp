@@ -200,6 +200,11 @@ private Q_SLOTS:
         // 12004 bytes fall inside a three-byte character.
         QTest::newRow("characters of three bytes")
             << QByteArray("yes '€' | tr -d '\\n' | head -c 3000000") << false << QStringLiteral("€");
+        // The cut's character in two writes: its first byte is held back until the rest comes.
+        QTest::newRow("a character split between two writes at the cut")
+            << QByteArray("head -c 12003 /dev/zero | tr '\\0' a; printf '\\342'; sleep 0.2; printf "
+                          "'\\202\\254 more'")
+            << false << "a";
         QTest::newRow("50 MB on standard error")
             << QByteArray("yes error | head -c 50000000 >&2") << true << "error\n";
     }
