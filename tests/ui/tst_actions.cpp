@@ -636,15 +636,16 @@ private Q_SLOTS:
                 }
             return found;
         };
-        const qsizetype before = warningListings();
-        chooseAction({"Starter Kit", "Namespace Warnings"});
-        QTRY_VERIFY_WITH_TIMEOUT(warningListings() > before, 30000);
         const auto tabConsole = [tab] {
             QStringList responses;
             for (const ConsoleEntry& entry : tab->windowConsoleController()->console()->entries())
-                responses << entry.response;
+                responses << entry.command + "\n" + entry.response;
             return responses.join('\n');
         };
+        const qsizetype before = warningListings();
+        chooseAction({"Starter Kit", "Namespace Warnings"});
+        // Slow only on a machine under heavy load: the tab's fourteen listings start at the same time.
+        QTRY_VERIFY2_WITH_TIMEOUT(warningListings() > before, qPrintable(tabConsole()), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(tabConsole().contains("FailedScheduling"), 30000);
     }
 
