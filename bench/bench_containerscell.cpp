@@ -3,7 +3,7 @@
 // scrolling through the whole table page by page (the first time, when every cell is built, and
 // again), the merge of a refresh of the same pods, and the heap the cells add, against the same
 // table showing the containers as text.
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/tables/listingparser.h"
 #include "ui/tables/podcontroller.h"
 
@@ -30,8 +30,10 @@ QString podListing(bool otherOrder) {
 }
 
 const QList<ParsedRow>& listedRows(bool otherOrder = false) {
-    static const QList<ParsedRow> rows = parseListing(Kinds::pod(), podListing(false)).rows;
-    static const QList<ParsedRow> reordered = parseListing(Kinds::pod(), podListing(true)).rows;
+    static const QList<ParsedRow> rows =
+        parseListing(KindRegistry::descriptor("pod"), podListing(false)).rows;
+    static const QList<ParsedRow> reordered =
+        parseListing(KindRegistry::descriptor("pod"), podListing(true)).rows;
     return otherOrder ? reordered : rows;
 }
 
@@ -52,7 +54,7 @@ template <class Table> std::unique_ptr<Table> shownTable() {
     if constexpr (std::is_same_v<Table, PodController>)
         table = std::make_unique<PodController>(nullptr);
     else
-        table = std::make_unique<Table>(Kinds::pod(), nullptr);
+        table = std::make_unique<Table>(KindRegistry::descriptor("pod"), nullptr);
     table->resize(1100, 700);
     table->show();
     merge(*table, listedRows());

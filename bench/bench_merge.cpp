@@ -2,7 +2,7 @@
 // a scan from the top for every row; into a table that holds every name (the refresh of an
 // unchanged cluster) and into an empty one (the first listing). Also the worker's parse and the
 // whole main-queue path of the table controller.
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/tables/listingmerge.h"
 #include "core/tables/listingparser.h"
 #include "core/tables/resourcetablecontroller.h"
@@ -24,13 +24,13 @@ QString podListing(int count) {
 const QList<ParsedRow>& listedRows(int count) {
     static QHash<int, QList<ParsedRow>> cache;
     if (!cache.contains(count))
-        cache.insert(count, parseListing(Kinds::pod(), podListing(count)).rows);
+        cache.insert(count, parseListing(KindRegistry::descriptor("pod"), podListing(count)).rows);
     return cache[count];
 }
 
 // A table that already holds every listed pod, with the listed values.
 KubeTableItems fullTable(int count) {
-    const KindDescriptor& pod = Kinds::pod();
+    const KindDescriptor& pod = KindRegistry::descriptor("pod");
     KubeTableItems items;
     for (const ParsedRow& row : listedRows(count)) {
         KubeTableItemPtr item = pod.make(row.name);
@@ -53,12 +53,13 @@ template <bool ByIndex> void mergeInto(benchmark::State& state, bool full) {
     const KubeTableItems items = full ? fullTable(count) : KubeTableItems();
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<ResourceTableModel>(Kinds::pod());
+        auto model = std::make_unique<ResourceTableModel>(KindRegistry::descriptor("pod"));
         model->appendItems(items); // a fresh model: its name index is built inside the timing
         state.ResumeTiming();
-        ListingMerge merge = mergeListing(Kinds::pod(), model->tableItems(), rows, [&](const QString& name) {
-            return ByIndex ? model->firstRowNamed(name) : scanForName(model->tableItems(), name);
-        });
+        ListingMerge merge = mergeListing(
+            KindRegistry::descriptor("pod"), model->tableItems(), rows, [&](const QString& name) {
+                return ByIndex ? model->firstRowNamed(name) : scanForName(model->tableItems(), name);
+            });
         benchmark::DoNotOptimize(merge);
         state.PauseTiming();
         merge = {}; // new pods are freed outside the timing
@@ -85,7 +86,7 @@ void BM_MergeIntoEmpty_LinearScan(benchmark::State& state) {
 void BM_ParseListing(benchmark::State& state) {
     const QString output = podListing(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(parseListing(Kinds::pod(), output));
+        benchmark::DoNotOptimize(parseListing(KindRegistry::descriptor("pod"), output));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -94,7 +95,7 @@ void BM_ParseListing(benchmark::State& state) {
 void BM_ControllerRefresh(benchmark::State& state) {
     const int count = int(state.range(0));
     const QList<ParsedRow>& rows = listedRows(count);
-    ResourceTableController table(Kinds::pod());
+    ResourceTableController table(KindRegistry::descriptor("pod"));
     table.arrayController().sort(0);
     QEventLoop loop;
     QObject::connect(&table, &ResourceTableController::tableItemsChanged, &loop, &QEventLoop::quit);

@@ -1,7 +1,7 @@
 // What the application adds to a pod listing of 5 000 pods served by the fake cluster: from the
 // start of the listing to the rows in the table, against the bare kubectl run with the same
 // arguments, in one run; and the process's peak memory with the 5 000 pods listed.
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/process/shell.h"
 #include "core/tables/resourcetablecontroller.h"
 #include "support/fakecluster.h"
@@ -35,7 +35,7 @@ TestWindowState& windowState() {
 
 // The bare kubectl run that the table's listing makes.
 void bareKubectl(benchmark::State& state) {
-    ResourceTableController table(Kinds::pod(), &windowState());
+    ResourceTableController table(KindRegistry::descriptor("pod"), &windowState());
     const QStringList arguments = table.listingArguments();
     for (auto _ : state) {
         const CommandResult result = windowState().front.makeShell()->runSync(arguments, false, {});
@@ -50,7 +50,8 @@ void tableListing(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // A new, empty table each time, so every run creates the rows.
-        auto table = std::make_unique<ResourceTableController>(Kinds::pod(), &windowState());
+        auto table =
+            std::make_unique<ResourceTableController>(KindRegistry::descriptor("pod"), &windowState());
         QEventLoop loop;
         QObject::connect(table.get(), &ResourceTableController::tableItemsChanged, &loop, [&] {
             if (table->tableItems().size() >= kPods)

@@ -1,7 +1,7 @@
 // The cost of one child-process run, the baseline of later ratios: a bare /bin/true and a
 // pod listing of 1 000 pods from the fake cluster through the real kubectl.
+#include "core/kinds/kindregistry.h"
 #include "core/kubectl/kubectl.h"
-#include "core/kubectl/listingtemplates.h"
 #include "core/process/shell.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
@@ -28,7 +28,7 @@ void podListing1000(benchmark::State& state) {
     }
     KubeCtl front;
     front.configPath = cluster.kubeconfig();
-    const ListingTemplate* pods = listingTemplate(QStringLiteral("pod"));
+    const ListingTemplate* pods = &KindRegistry::byKind(QStringLiteral("pod"))->listing;
     const QStringList arguments =
         QStringList{"kubectl", "get", pods->word, "--context=fake-one", "-ndefault"} + pods->outputArguments;
     for (auto _ : state) {

@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     pybind11-dev python3-dev python3
     libbenchmark-dev
     libqt6svg6
     libyaml-dev
     xvfb xauth dbus dbus-daemon fonts-powerline
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

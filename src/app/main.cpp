@@ -5,6 +5,7 @@
 #include "core/process/shell.h"
 #include "platform/alerts.h"
 #include "platform/terminationsignals.h"
+#include "ui/style/images.h"
 #include "ui/window/aboutcontroller.h"
 #include "ui/window/mainwindowgroup.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Marrowvane"));
     QApplication::setOrganizationName(QStringLiteral("Marrowvane"));
     QApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
+    // The desktop matches the windows to the installed desktop entry by this name, and shows its icon.
+    QApplication::setDesktopFileName(QString::fromUtf8(BuildInfo::bundleIdentifier));
+    QApplication::setWindowIcon(namedImage(QStringLiteral("marrowvane")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,20 +1,11 @@
 #include "platform/persistentcontainer.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QFile>
 #include <QStandardPaths>
 
 PersistentContainer::PersistentContainer(QString name)
-    : name_(std::move(name))
-    , connection_(QStringLiteral("container-") + name_) {}
-
-PersistentContainer::~PersistentContainer() {
-    if (!loaded_)
-        return;
-    QSqlDatabase::database(connection_, false).close();
-    QSqlDatabase::removeDatabase(connection_);
-}
+    : name_(std::move(name)) {}
 
 std::optional<QString> PersistentContainer::load() {
     if (loaded_)
@@ -24,14 +15,11 @@ std::optional<QString> PersistentContainer::load() {
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create %1").arg(folder);
     path_ = folder + QLatin1Char('/') + name_ + QStringLiteral(".sqlite");
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-    database.setDatabaseName(path_);
-    if (!database.open()) {
-        const QString error = database.lastError().text();
-        database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection_);
-        return error;
-    }
+    // Opened for writing, as a store is, so a store that could not be saved is found here; the
+    // file is made empty when it is missing and left as it is otherwise.
+    QFile store(path_);
+    if (!store.open(QIODevice::ReadWrite))
+        return QStringLiteral("cannot open %1: %2").arg(path_, store.errorString());
     loaded_ = true;
     return std::nullopt;
 }

@@ -3,12 +3,11 @@
 #include <QString>
 #include <optional>
 
-// The application's persistent store (SQLite through Qt Sql), loaded on first use. Nothing is
-// stored in it; quitting asks it for unsaved changes.
+// The application's persistent store, a file in the user's data folder made and opened on first
+// use. Nothing is stored in it, so it is never written; quitting asks it for unsaved changes.
 class PersistentContainer final {
 public:
     explicit PersistentContainer(QString name);
-    ~PersistentContainer();
 
     // Loads the store; the error text when it cannot be opened.
     std::optional<QString> load();
@@ -20,7 +19,6 @@ public:
 
 private:
     QString name_;
-    QString connection_;
     QString path_;
     bool loaded_ = false;
     bool pendingChanges_ = false;

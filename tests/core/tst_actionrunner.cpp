@@ -224,12 +224,26 @@ private Q_SLOTS:
             QVERIFY(!error);
         const qsizetype keep = (3000 + 1) * 4;
         QVERIFY2(kept.toUtf8().size() <= keep + 3, qPrintable(QString::number(kept.toUtf8().size())));
-        QVERIFY2(kept.toUtf8().size() > keep - 8, qPrintable(QString::number(kept.toUtf8().size())));
+        // Enough for all the console shows, and the mark that there was more.
+        QVERIFY2(kept.size() > 3000, qPrintable(QString::number(kept.size())));
         QVERIFY(kept.endsWith(QStringLiteral("\u2026")));
         QString expected;
         while (expected.size() < kept.size())
             expected += repeated;
         QCOMPARE(kept.chopped(1), expected.left(kept.size() - 1));
+    }
+
+    // What the runner itself holds of such a run, before any console sees it: the kept size, not
+    // the 50 MB printed.
+    void supervisedRunKeepsItsBound() {
+        std::shared_ptr<Shell> shell = Shell::create();
+        shell->supervisedKeep = 12004;
+        const CommandResult result =
+            shell->runSync({"sh", "-c", "yes | head -c 50000000; yes | head -c 50000000 >&2"}, false, {});
+        QCOMPARE(result.output.toUtf8().size(), 12004 + 3);
+        QVERIFY(result.output.endsWith(QStringLiteral("\u2026")));
+        QVERIFY(result.error);
+        QCOMPARE(result.error->toUtf8().size(), 12004 + 3);
     }
 
     // A run is its program and what it started: what the program leaves running when it ends is

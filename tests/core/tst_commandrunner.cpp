@@ -55,9 +55,9 @@ public:
         : runner_(runner)
         , thread_(QThread::create([this, &runner, streaming] {
             if (streaming)
-                runner.runStreaming([this](const QString& output, const std::optional<QString>& error) {
+                runner.runStreaming([this](const QByteArray& output, const QByteArray& error) {
                     QMutexLocker lock(&mutex_);
-                    chunks_.append(error ? QStringLiteral("err:") + *error : QStringLiteral("out:") + output);
+                    chunks_.append(error.isEmpty() ? "out:" + output : "err:" + error);
                     onRunThread_ = onRunThread_ && QThread::currentThread() == thread_.get();
                 });
             else
@@ -76,7 +76,7 @@ public:
 
     bool waitForEnd(int msecs = kNoHangMsecs) { return thread_->wait(QDeadlineTimer(msecs)); }
     const CommandOutcome& outcome() const { return outcome_; }
-    QStringList chunks() const {
+    QByteArrayList chunks() const {
         QMutexLocker lock(&mutex_);
         return chunks_;
     }
@@ -87,7 +87,7 @@ public:
 
 private:
     mutable QMutex mutex_;
-    QStringList chunks_;
+    QByteArrayList chunks_;
     bool onRunThread_ = true;
     CommandOutcome outcome_;
     CommandRunner& runner_;
@@ -125,41 +125,50 @@ private Q_SLOTS:
     // exit status unread; the echo sees the same outcome before the run returns.
     void blockingRun_data() {
         QTest::addColumn<AtQuit>("atQuit");
+        QTest::addColumn<bool>("readAtEnd");
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("hasOutput");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("trimmed");
         QTest::addColumn<bool>("hasError");
         QTest::addColumn<QString>("error");
-        for (const AtQuit atQuit : {AtQuit::End, AtQuit::LeaveRunning}) {
-            const char* mode = atQuit == AtQuit::End ? "pipes" : "files";
+        const struct {
+            AtQuit atQuit;
+            bool readAtEnd;
+            const char* mode;
+        } modes[] = {{AtQuit::End, false, "pipes"},
+                     {AtQuit::End, true, "read at end"},
+                     {AtQuit::LeaveRunning, false, "files"}};
+        for (const auto& [atQuit, readAtEnd, mode] : modes) {
             QTest::addRow("%s: output trimmed, TABs kept", mode)
-                << atQuit << "printf '  a\\tb \\n\\n'" << true << "  a\tb \n\n"
+                << atQuit << readAtEnd << "printf '  a\\tb \\n\\n'" << true << "  a\tb \n\n"
                 << "a\tb" << false << "";
             QTest::addRow("%s: multi-byte text", mode)
-                << atQuit << "printf '\\342\\202\\254 \\303\\274\\n'; printf '\\342\\202\\254\\n' >&2" << true
+                << atQuit << readAtEnd
+                << "printf '\\342\\202\\254 \\303\\274\\n'; printf '\\342\\202\\254\\n' >&2" << true
                 << QString::fromUtf8("\u20ac \u00fc\n") << QString::fromUtf8("\u20ac \u00fc") << true
                 << QString::fromUtf8("\u20ac\n");
-            QTest::addRow("%s: stderr only", mode) << atQuit << "echo oops >&2" << true << ""
+            QTest::addRow("%s: stderr only", mode) << atQuit << readAtEnd << "echo oops >&2" << true << ""
                                                    << "" << true << "oops\n";
             QTest::addRow("%s: non-zero exit without stderr", mode)
-                << atQuit << "echo out; exit 3" << true << "out\n"
+                << atQuit << readAtEnd << "echo out; exit 3" << true << "out\n"
                 << "out" << false << "";
             QTest::addRow("%s: stdout not UTF-8", mode)
-                << atQuit << "printf 'ok\\377'; echo warn >&2" << false << ""
+                << atQuit << readAtEnd << "printf 'ok\\377'; echo warn >&2" << false << ""
                 << "" << true << "warn\n";
             QTest::addRow("%s: stdout ends inside a character", mode)
-                << atQuit << "printf 'ok \\342\\202'" << false << ""
+                << atQuit << readAtEnd << "printf 'ok \\342\\202'" << false << ""
                 << "" << false << "";
             QTest::addRow("%s: stderr not UTF-8 is none", mode)
-                << atQuit << "echo out; printf '\\377' >&2" << true << "out\n"
+                << atQuit << readAtEnd << "echo out; printf '\\377' >&2" << true << "out\n"
                 << "out" << false << "";
-            QTest::addRow("%s: nothing at all", mode) << atQuit << "true" << true << ""
+            QTest::addRow("%s: nothing at all", mode) << atQuit << readAtEnd << "true" << true << ""
                                                       << "" << false << "";
         }
     }
     void blockingRun() {
         QFETCH(AtQuit, atQuit);
+        QFETCH(bool, readAtEnd);
         QFETCH(QString, script);
         QFETCH(bool, hasOutput);
         QFETCH(QString, output);
@@ -167,7 +176,9 @@ private Q_SLOTS:
         QFETCH(bool, hasError);
         QFETCH(QString, error);
         ChildProcesses children;
-        CommandRunner runner(shellCommand(script), atQuit, children);
+        Command command = shellCommand(script);
+        command.outputReadAtEnd = readAtEnd;
+        CommandRunner runner(command, atQuit, children);
         QList<CommandOutcome> echoed;
         runner.setEcho([&echoed](const CommandOutcome& outcome) { echoed.append(outcome); });
         const CommandOutcome outcome = runner.run();
@@ -205,20 +216,52 @@ private Q_SLOTS:
     // read while the child runs, so neither write blocks it, and both texts come back whole.
     void bothStreamsDrainedWhileRunning_data() {
         QTest::addColumn<AtQuit>("atQuit");
-        QTest::newRow("pipes") << AtQuit::End;
-        QTest::newRow("files") << AtQuit::LeaveRunning;
+        QTest::addColumn<bool>("readAtEnd");
+        QTest::newRow("pipes") << AtQuit::End << false;
+        QTest::newRow("read at end") << AtQuit::End << true;
+        QTest::newRow("files") << AtQuit::LeaveRunning << false;
     }
     void bothStreamsDrainedWhileRunning() {
         QFETCH(AtQuit, atQuit);
+        QFETCH(bool, readAtEnd);
         const QString script = QStringLiteral("head -c 150000 /dev/zero | tr '\\0' o; "
                                               "head -c 200000 /dev/zero | tr '\\0' e >&2; "
                                               "head -c 150000 /dev/zero | tr '\\0' p; "
                                               "head -c 100000 /dev/zero | tr '\\0' f >&2");
         ChildProcesses children;
-        const CommandOutcome outcome = CommandRunner(shellCommand(script), atQuit, children).run();
+        Command command = shellCommand(script);
+        command.outputReadAtEnd = readAtEnd;
+        const CommandOutcome outcome = CommandRunner(command, atQuit, children).run();
         QVERIFY(outcome.output && outcome.error);
         QCOMPARE(*outcome.output, QString(150000, QLatin1Char('o')) + QString(150000, QLatin1Char('p')));
         QCOMPARE(*outcome.error, QString(200000, QLatin1Char('e')) + QString(100000, QLatin1Char('f')));
+    }
+
+    // A run whose output is read at its end writes both streams into files that are the owner's
+    // alone and have no name left while it runs (the output holds objects and secrets); any other
+    // run the application ends writes into pipes.
+    void whereTheStreamsGo_data() {
+        QTest::addColumn<bool>("readAtEnd");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("read at end") << true << "file 600 unnamed|file 600 unnamed|";
+        QTest::newRow("pipes") << false << "pipe 600 pipe|pipe 600 pipe|";
+    }
+    void whereTheStreamsGo() {
+        QFETCH(bool, readAtEnd);
+        QFETCH(QString, expected);
+        // The kind, the permission bits and whether the name is gone, of this shell's streams. The
+        // name goes once the child has started, so the child waits a while for that first.
+        Command command = shellCommand(QStringLiteral(
+            "for fd in 1 2; do f=/proc/$$/fd/$fd; i=0; while [ $i -lt 1000 ]; do "
+            "case \"$(readlink $f)\" in *'(deleted)'|pipe:*) break;; esac; sleep 0.01; i=$((i+1)); done; "
+            "if [ -p $f ]; then k=pipe; elif [ -f $f ]; then k=file; else k=other; fi; "
+            "case \"$(readlink $f)\" in *'(deleted)') n=unnamed;; pipe:*) n=pipe;; *) n=named;; esac; "
+            "printf '%s %s %s|' $k $(stat -L -c %a $f) $n; done"));
+        command.outputReadAtEnd = readAtEnd;
+        ChildProcesses children;
+        const CommandOutcome outcome = CommandRunner(command, AtQuit::End, children).run();
+        QCOMPARE(outcome.error, std::nullopt);
+        QCOMPARE(outcome.output.value_or(QString()), expected);
     }
 
     // A program that cannot be started: "Unexpected error: " with the platform's description and
@@ -248,11 +291,11 @@ private Q_SLOTS:
         CommandRunner runner({program, {QStringLiteral("x")}, QProcessEnvironment::systemEnvironment()},
                              atQuit, children);
         if (streaming) {
-            QStringList chunks;
-            runner.runStreaming([&chunks](const QString& output, const std::optional<QString>& error) {
-                chunks.append(output + QLatin1Char('|') + error.value_or(QStringLiteral("none")));
+            QByteArrayList chunks;
+            runner.runStreaming([&chunks](const QByteArray& output, const QByteArray& error) {
+                chunks.append(output + '|' + error);
             });
-            QCOMPARE(chunks, QStringList{QLatin1Char('|') + expected});
+            QCOMPARE(chunks, QByteArrayList{'|' + expected.toUtf8()});
             return;
         }
         int echoes = 0;
@@ -266,24 +309,29 @@ private Q_SLOTS:
     }
 
     // A stream hands each piece on, on its own thread, while the child runs: the child writes
-    // its next piece only once the test has seen the one before. A piece that is not UTF-8 (the
-    // last one on standard error) is dropped whole.
+    // its next piece only once the test has seen the one before. The bytes come as they were
+    // written, UTF-8 or not (the last piece on standard error is not).
     void streamingChunksInOrder() {
         const QString a = path(QStringLiteral("gate-a"));
         const QString b = path(QStringLiteral("gate-b"));
+        const QString c = path(QStringLiteral("gate-c"));
         const QString script = QStringLiteral("echo one; while [ ! -e '%1' ]; do sleep 0.01; done; "
                                               "echo two >&2; while [ ! -e '%2' ]; do sleep 0.01; done; "
-                                              "printf '\\377' >&2; echo three")
-                                   .arg(a, b);
+                                              "printf '\\377' >&2; while [ ! -e '%3' ]; do sleep 0.01; done; "
+                                              "echo three")
+                                   .arg(a, b, c);
         ChildProcesses children;
         CommandRunner runner(shellCommand(script), AtQuit::End, children);
         BackgroundRun run(runner, true);
-        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), QStringList{"out:one\n"}, kNoHangMsecs);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), QByteArrayList{"out:one\n"}, kNoHangMsecs);
         touch(a);
-        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QStringList{"out:one\n", "err:two\n"}), kNoHangMsecs);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n"}), kNoHangMsecs);
         touch(b);
+        QTRY_COMPARE_WITH_TIMEOUT(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n", "err:\377"}),
+                                  kNoHangMsecs);
+        touch(c);
         QVERIFY(run.waitForEnd());
-        QCOMPARE(run.chunks(), (QStringList{"out:one\n", "err:two\n", "out:three\n"}));
+        QCOMPARE(run.chunks(), (QByteArrayList{"out:one\n", "err:two\n", "err:\377", "out:three\n"}));
         QVERIFY(run.chunksOnRunThread());
     }
 
@@ -292,19 +340,24 @@ private Q_SLOTS:
     void registryHoldsTheLiveChild_data() {
         QTest::addColumn<bool>("streaming");
         QTest::addColumn<AtQuit>("atQuit");
+        QTest::addColumn<bool>("readAtEnd");
         QTest::addColumn<bool>("recorded");
-        QTest::newRow("blocking") << false << AtQuit::End << true;
-        QTest::newRow("streaming") << true << AtQuit::End << true;
-        QTest::newRow("left running at quit") << false << AtQuit::LeaveRunning << false;
+        QTest::newRow("blocking") << false << AtQuit::End << false << true;
+        QTest::newRow("blocking, read at end") << false << AtQuit::End << true << true;
+        QTest::newRow("streaming") << true << AtQuit::End << false << true;
+        QTest::newRow("left running at quit") << false << AtQuit::LeaveRunning << false << false;
     }
     void registryHoldsTheLiveChild() {
         QFETCH(bool, streaming);
         QFETCH(AtQuit, atQuit);
+        QFETCH(bool, readAtEnd);
         QFETCH(bool, recorded);
         const QString pidFile = caseFile(QStringLiteral(".pid"));
         const QString release = caseFile(QStringLiteral(".release"));
         ChildProcesses children;
-        CommandRunner runner(shellCommand(waitingScript(pidFile, release)), atQuit, children);
+        Command command = shellCommand(waitingScript(pidFile, release));
+        command.outputReadAtEnd = readAtEnd;
+        CommandRunner runner(command, atQuit, children);
         BackgroundRun run(runner, streaming);
         qint64 pid = 0;
         QTRY_VERIFY_WITH_TIMEOUT((pid = pidIn(pidFile)) != 0, kNoHangMsecs);
@@ -315,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!children.contains(pid));
         QVERIFY(!isRunning(pid));
         if (streaming)
-            QCOMPARE(run.chunks(), QStringList{"out:released\n"});
+            QCOMPARE(run.chunks(), QByteArrayList{"out:released\n"});
         else
             QCOMPARE(run.outcome().result().output, QStringLiteral("released"));
     }
@@ -404,8 +457,7 @@ private Q_SLOTS:
         if (const qint64 pid = pidIn(pidFile))
             QVERIFY(!isRunning(pid));
         if (streaming)
-            QVERIFY2(!run.chunks().contains(QStringLiteral("out:released\n")),
-                     qPrintable(run.chunks().join('|')));
+            QVERIFY2(!run.chunks().contains("out:released\n"), run.chunks().join('|').constData());
         else
             QCOMPARE(run.outcome().result().output, QString());
     }

@@ -49,6 +49,9 @@ private Q_SLOTS:
         QTest::newRow("3000 emoji whole") << thumb.repeated(3000) << thumb.repeated(3000) + "\n";
         QTest::newRow("final newline kept") << "done\n"
                                             << "done\n\n";
+        QTest::newRow("a listing's echo")
+            << QString("pod-ab\tRunning\n").repeated(70000)
+            << QString("pod-ab\tRunning\n").repeated(200) + QChar(0x2026) + "\n";
     }
     void responseCut() {
         QFETCH(QString, response);
@@ -58,6 +61,13 @@ private Q_SLOTS:
         QCOMPARE(pieces.size(), 4);
         QCOMPARE(pieces.at(3).text, shown);
         QCOMPARE(pieces.at(3).style, ConsoleStyle::Text);
+
+        // The console keeps no more of it than it shows, and shows the same from what it kept.
+        ConsoleModel model;
+        model.addEntry("cmd", response, std::nullopt);
+        const ConsoleEntry kept = model.entries().first();
+        QCOMPARE(kept.response + "\n", shown);
+        QCOMPARE(renderConsoleEntry(kept, std::nullopt).at(3).text, shown);
     }
 
     void entryLayout() {

@@ -9,7 +9,6 @@
 #include "core/kinds/fieldconversions.h"
 #include "core/kinds/job.h"
 #include "core/kinds/kindregistry.h"
-#include "core/kinds/kinds.h"
 #include "core/kinds/persistentvolume.h"
 #include "core/kinds/pod.h"
 #include "core/kinds/replicaset.h"
@@ -30,11 +29,11 @@
 
 namespace {
 std::shared_ptr<Pod> podFrom(const QString& line) {
-    const ParsedListing parsed = parseListing(Kinds::pod(), line);
+    const ParsedListing parsed = parseListing(KindRegistry::descriptor("pod"), line);
     if (parsed.rows.size() != 1)
         return nullptr;
-    auto pod = std::static_pointer_cast<Pod>(Kinds::pod().make(parsed.rows.first().name));
-    Kinds::pod().apply(*pod, parsed.rows.first().values);
+    auto pod = std::static_pointer_cast<Pod>(KindRegistry::descriptor("pod").make(parsed.rows.first().name));
+    KindRegistry::descriptor("pod").apply(*pod, parsed.rows.first().values);
     return pod;
 }
 
@@ -111,19 +110,16 @@ private Q_SLOTS:
         const KindEntry& entry = KindRegistry::kinds().at(tab);
         QCOMPARE(entry.kind, kind);
         QCOMPARE(KindRegistry::byKind(kind), &entry);
-        QVERIFY(entry.listing);
-        QCOMPARE(entry.listing->kind, kind);
-        QTEST(entry.listing->word, "word");
+        QTEST(entry.listing.word, "word");
         QTEST(entry.sidebarGroup, "group");
         QTEST(entry.sidebarTitle, "title");
         QTEST(entry.pageTitle, "page");
         QTEST(entry.scopeWords, "scopes");
         QTEST(int(entry.capabilities), "capabilities");
         // Every kind is listed, through its one descriptor.
-        QVERIFY(entry.descriptor);
-        QCOMPARE(Kinds::byKind(kind), entry.descriptor);
-        QCOMPARE(entry.descriptor->kind, kind);
-        QCOMPARE(Kinds::all().at(tab), entry.descriptor);
+        QCOMPARE(&KindRegistry::descriptor(kind), &entry.descriptor);
+        QCOMPARE(entry.descriptor.kind, kind);
+        QCOMPARE(entry.descriptor.listing.word, entry.listing.word);
     }
 
     void registryHoldsEachKindOnce() {
@@ -146,8 +142,6 @@ private Q_SLOTS:
         QVERIFY(!KindRegistry::byKind("replicasets"));
         QVERIFY(!KindRegistry::byKind("pods"));
         QVERIFY(!KindRegistry::byKind("namespace"));
-        QVERIFY(!Kinds::byKind("deployments"));
-        QCOMPARE(Kinds::all().size(), kinds.size());
     }
 
     // The sidebar shows the kinds header by header: each header's kinds follow one another.
@@ -229,8 +223,8 @@ private Q_SLOTS:
         std::shared_ptr<Pod> pod = podFrom(podLine("true true", "Running", "0", "", "nginx log-shipper"));
         QVERIFY(pod);
         const ParsedListing next =
-            parseListing(Kinds::pod(), podLine("true true", "Running", "0", "", names));
-        const RowChange change = Kinds::pod().apply(*pod, next.rows.first().values);
+            parseListing(KindRegistry::descriptor("pod"), podLine("true true", "Running", "0", "", names));
+        const RowChange change = KindRegistry::descriptor("pod").apply(*pod, next.rows.first().values);
         QTEST(pod->containers, "containers");
         QTEST(change.containersChanged, "containersChanged");
     }
@@ -246,7 +240,8 @@ private Q_SLOTS:
     void age() {
         QFETCH(QString, stamp);
         QFETCH(bool, parses);
-        for (const KindDescriptor* kind : Kinds::all()) {
+        for (const KindEntry& entry : KindRegistry::kinds()) {
+            const KindDescriptor* kind = &entry.descriptor;
             auto item = std::dynamic_pointer_cast<ResourceItem>(kind->make(QStringLiteral("x")));
             QVERIFY(item);
             item->startTimeString = stamp;
@@ -254,7 +249,7 @@ private Q_SLOTS:
             if (parses) {
                 QVERIFY2(age.endsWith(QLatin1String("days")), qPrintable(age));
                 // A cron job's interval follows its last scheduled run, not its age.
-                if (kind == &Kinds::cronJob())
+                if (kind == &KindRegistry::descriptor("cronjob"))
                     QCOMPARE(item->startTimeInterval, 0.0);
                 else
                     QVERIFY(item->startTimeInterval > 86400.0 * 200);
@@ -326,28 +321,29 @@ private Q_SLOTS:
                 kind.apply(*item, parsed.rows.first().values);
             return item;
         };
-        auto ep = std::static_pointer_cast<Endpoint>(one(
-            Kinds::endpoint(), "web\t10.0.0.1,10.0.0.2,\tPod/a,Pod/b,\thttp:80/TCP,\t2024-03-01T08:00:00Z"));
+        auto ep = std::static_pointer_cast<Endpoint>(
+            one(KindRegistry::descriptor("endpoint"),
+                "web\t10.0.0.1,10.0.0.2,\tPod/a,Pod/b,\thttp:80/TCP,\t2024-03-01T08:00:00Z"));
         QCOMPARE(ep->endpoints, "10.0.0.1, 10.0.0.2");
         QCOMPARE(ep->targets, "Pod/a, Pod/b");
         QCOMPARE(ep->ports, "http:80/TCP");
         QCOMPARE(ep->dataLength, 0);
-        auto bare =
-            std::static_pointer_cast<Endpoint>(one(Kinds::endpoint(), "none\t\t\t\t2024-03-01T08:00:00Z"));
+        auto bare = std::static_pointer_cast<Endpoint>(
+            one(KindRegistry::descriptor("endpoint"), "none\t\t\t\t2024-03-01T08:00:00Z"));
         QCOMPARE(bare->endpoints + bare->targets + bare->ports, QString());
         auto sa = std::static_pointer_cast<ServiceAccount>(
-            one(Kinds::serviceAccount(), "x\tabc\t2024-03-01T08:00:00Z"));
+            one(KindRegistry::descriptor("serviceaccount"), "x\tabc\t2024-03-01T08:00:00Z"));
         QCOMPARE(sa->secretsCount, 0);
-        auto role =
-            std::static_pointer_cast<ClusterRole>(one(Kinds::clusterRole(), "r\t3\t2024-03-01T08:00:00Z"));
+        auto role = std::static_pointer_cast<ClusterRole>(
+            one(KindRegistry::descriptor("clusterrole"), "r\t3\t2024-03-01T08:00:00Z"));
         QCOMPARE(role->ruleCount, 3);
         auto rs = std::static_pointer_cast<ReplicaSet>(
-            one(Kinds::replicaSet(), "web-1\t3\t<no value>\t2\t2024-03-01T08:00:00Z"));
+            one(KindRegistry::descriptor("replicaset"), "web-1\t3\t<no value>\t2\t2024-03-01T08:00:00Z"));
         QCOMPARE(rs->desired, 3);
         QCOMPARE(rs->current, 0);
         QCOMPARE(rs->ready, 2);
-        auto secret =
-            std::static_pointer_cast<Secret>(one(Kinds::secret(), "s\tOpaque\t\t2024-03-01T08:00:00Z"));
+        auto secret = std::static_pointer_cast<Secret>(
+            one(KindRegistry::descriptor("secret"), "s\tOpaque\t\t2024-03-01T08:00:00Z"));
         QCOMPARE(secret->type, "Opaque");
         QCOMPARE(secret->dataLength, 0);
         QCOMPARE(secret->startTimeString, "2024-03-01T08:00:00Z");
@@ -419,7 +415,7 @@ private Q_SLOTS:
     void fieldCounts() {
         QFETCH(QString, kind);
         QFETCH(QString, output);
-        const ParsedListing parsed = parseListing(*Kinds::byKind(kind), output);
+        const ParsedListing parsed = parseListing(KindRegistry::descriptor(kind), output);
         QStringList names;
         for (const ParsedRow& row : parsed.rows)
             names.append(row.name);
@@ -494,8 +490,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, word);
         QFETCH(int, arguments);
-        const KindDescriptor* descriptor = Kinds::byKind(kind);
-        QVERIFY(descriptor);
+        const KindDescriptor* descriptor = &KindRegistry::descriptor(kind);
         ResourceTableController table(*descriptor);
         QTEST(table.resourceName, "resourceName");
         QTEST(table.humanReadableResourceName, "noun");
@@ -511,17 +506,16 @@ private Q_SLOTS:
 
     // The one template that differs from the table of templates: see the kind.
     void serviceAccountsCountOnlySecretsThatExist() {
-        QCOMPARE(Kinds::serviceAccount().outputArguments.last(),
+        QCOMPARE(KindRegistry::descriptor("serviceaccount").outputArguments.last(),
                  QStringLiteral(
                      "--template={{range.items}}{{.metadata.name}}\t{{if .secrets}}{{.secrets|len}}{{end}}\t"
                      "{{.metadata.creationTimestamp}}\n{{end}}"));
-        for (const KindDescriptor* kind : Kinds::all())
-            if (kind != &Kinds::serviceAccount())
-                QCOMPARE(kind->outputArguments, kind->listing().outputArguments);
+        for (const KindEntry& entry : KindRegistry::kinds())
+            QCOMPARE(entry.descriptor.outputArguments, entry.listing.outputArguments);
     }
 
     void columns() {
-        const KindDescriptor& pod = Kinds::pod();
+        const KindDescriptor& pod = KindRegistry::descriptor("pod");
         QCOMPARE(pod.columnNamed("containersColumn"), 4);
         ResourceTableModel model(pod);
         QCOMPARE(model.headerData(4, Qt::Horizontal, ResourceTableModel::IdentifierRole).toString(),
@@ -539,12 +533,12 @@ private Q_SLOTS:
     // line of such fields gives a row with nothing but its name and zeros.
     void missingValuesAreEmpty_data() {
         QTest::addColumn<QString>("kind");
-        for (const KindDescriptor* kind : Kinds::all())
-            QTest::newRow(qPrintable(kind->kind)) << kind->kind;
+        for (const KindEntry& entry : KindRegistry::kinds())
+            QTest::newRow(qPrintable(entry.kind)) << entry.kind;
     }
     void missingValuesAreEmpty() {
         QFETCH(QString, kind);
-        const KindDescriptor& descriptor = *Kinds::byKind(kind);
+        const KindDescriptor& descriptor = KindRegistry::descriptor(kind);
         QStringList fields{"x"};
         for (int i = 1; i < descriptor.fieldCount(); ++i)
             fields.append(QStringLiteral("<no value>"));
@@ -610,8 +604,8 @@ private Q_SLOTS:
     }
     void eventMessage() {
         QFETCH(QString, field);
-        const auto event =
-            rowOf<Event>(Kinds::event(), {"e", "Normal", "Pulled", "Pod", "web-1", field, kStamp});
+        const auto event = rowOf<Event>(KindRegistry::descriptor("event"),
+                                        {"e", "Normal", "Pulled", "Pod", "web-1", field, kStamp});
         QVERIFY(event);
         QTEST(event->message, "message");
     }
@@ -640,8 +634,8 @@ private Q_SLOTS:
     }
     void eventFields() {
         QFETCH(QStringList, fields);
-        const auto event =
-            rowOf<Event>(Kinds::event(), QStringList{"e"} + fields + QStringList{"\"m\"", kStamp});
+        const auto event = rowOf<Event>(KindRegistry::descriptor("event"),
+                                        QStringList{"e"} + fields + QStringList{"\"m\"", kStamp});
         QVERIFY(event);
         QCOMPARE(event->type, fields.at(0) == QLatin1String("<no value>") ? QString() : fields.at(0));
         QCOMPARE(event->reason, fields.at(1));
@@ -649,7 +643,7 @@ private Q_SLOTS:
         QTEST(event->getEventColor(), "color");
         QCOMPARE(event->startTimeString, kStamp);
         // The table shows the colour for the whole row.
-        ResourceTableModel model(Kinds::event());
+        ResourceTableModel model(KindRegistry::descriptor("event"));
         model.appendItems({event});
         for (int column = 0; column < model.columnCount(); ++column)
             QTEST(model.index(0, column).data(ResourceTableModel::ColorNameRole).toString(), "color");
@@ -703,9 +697,9 @@ private Q_SLOTS:
         QFETCH(QString, modes);
         QFETCH(QString, status);
         QFETCH(QString, claimField);
-        const auto volume =
-            rowOf<PersistentVolume>(Kinds::persistentVolume(), {"pv", "10Gi", modes, "Retain", status,
-                                                                claimField, "<no value>", kStamp});
+        const auto volume = rowOf<PersistentVolume>(
+            KindRegistry::descriptor("persistentvolume"),
+            {"pv", "10Gi", modes, "Retain", status, claimField, "<no value>", kStamp});
         QVERIFY(volume);
         QTEST(volume->accessModes, "accessModes");
         QTEST(volume->claim, "claim");
@@ -734,8 +728,8 @@ private Q_SLOTS:
     }
     void daemonSetFields() {
         QFETCH(QString, selector);
-        const auto set =
-            rowOf<DaemonSet>(Kinds::daemonSet(), {"ds", "3", "3", "2", "<no value>", "x", selector, kStamp});
+        const auto set = rowOf<DaemonSet>(KindRegistry::descriptor("daemonset"),
+                                          {"ds", "3", "3", "2", "<no value>", "x", selector, kStamp});
         QVERIFY(set);
         QTEST(set->nodeSelector, "nodeSelector");
         QCOMPARE((QList<qint64>{set->desired, set->current, set->ready, set->uptodate, set->available}),
@@ -756,8 +750,9 @@ private Q_SLOTS:
     }
     void servicePorts() {
         QFETCH(QString, field);
-        const auto service = rowOf<Service>(
-            Kinds::service(), {"web", "NodePort", "10.96.12.40", "lb.example.test", field, kStamp});
+        const auto service =
+            rowOf<Service>(KindRegistry::descriptor("service"),
+                           {"web", "NodePort", "10.96.12.40", "lb.example.test", field, kStamp});
         QVERIFY(service);
         QTEST(service->ports, "ports");
         QCOMPARE(service->type, "NodePort");
@@ -787,13 +782,14 @@ private Q_SLOTS:
         QFETCH(QString, replicas);
         QFETCH(QString, ready);
         const QString line = QStringList{"web", replicas, ready, "2", "2", kStamp}.join('\t');
-        const ParsedListing parsed = parseListing(Kinds::deployment(), line);
+        const ParsedListing parsed = parseListing(KindRegistry::descriptor("deployment"), line);
         QCOMPARE(parsed.rows.size(), 1);
-        auto deployment = std::static_pointer_cast<Deployment>(Kinds::deployment().make("web"));
+        auto deployment =
+            std::static_pointer_cast<Deployment>(KindRegistry::descriptor("deployment").make("web"));
         deployment->desired = deployment->previousDesired = 3;
         if (moved >= 0)
             deployment->desired = moved;
-        Kinds::deployment().apply(*deployment, parsed.rows.first().values);
+        KindRegistry::descriptor("deployment").apply(*deployment, parsed.rows.first().values);
         QTEST(deployment->desired, "desired");
         QTEST(deployment->previousDesired, "desired");
         QTEST(deployment->current, "current");
@@ -803,7 +799,7 @@ private Q_SLOTS:
 
     // The slider's range follows the listed count; it takes no count beyond it.
     void deploymentSlider() {
-        const KindDescriptor& kind = Kinds::deployment();
+        const KindDescriptor& kind = KindRegistry::descriptor("deployment");
         const int column = kind.columnNamed("desired");
         QVERIFY(column >= 0);
         QCOMPARE(kind.columns.at(column).delegate, "slider");
@@ -854,8 +850,8 @@ private Q_SLOTS:
     void cronJobFields() {
         QFETCH(QString, suspendField);
         QFETCH(QString, activeField);
-        const auto cronJob =
-            rowOf<CronJob>(Kinds::cronJob(), {"nightly", "0 2 * * *", suspendField, activeField, "", kStamp});
+        const auto cronJob = rowOf<CronJob>(KindRegistry::descriptor("cronjob"),
+                                            {"nightly", "0 2 * * *", suspendField, activeField, "", kStamp});
         QVERIFY(cronJob);
         QTEST(cronJob->suspend, "suspend");
         QTEST(cronJob->active, "active");
@@ -909,7 +905,8 @@ private Q_SLOTS:
     }
     void jobConditions() {
         QFETCH(QString, field);
-        const auto job = rowOf<Job>(Kinds::job(), {"j", "1", "1", kStamp, kStamp, field, kStamp});
+        const auto job =
+            rowOf<Job>(KindRegistry::descriptor("job"), {"j", "1", "1", kStamp, kStamp, field, kStamp});
         QVERIFY(job);
         QTEST(job->lastStatus, "status");
         QTEST(job->lastReason, "reason");
@@ -945,12 +942,13 @@ private Q_SLOTS:
     void jobCompletions() {
         QFETCH(QString, completions);
         QFETCH(QString, succeeded);
-        const auto job = rowOf<Job>(Kinds::job(), {"j", completions, succeeded, kStamp, "", "", kStamp});
+        const auto job = rowOf<Job>(KindRegistry::descriptor("job"),
+                                    {"j", completions, succeeded, kStamp, "", "", kStamp});
         QVERIFY(job);
         QTEST(job->getCompletions(), "text");
         QTEST(job->getCompletionsImage(), "image");
         // The table's cell shows the image before the text.
-        ResourceTableModel model(Kinds::job());
+        ResourceTableModel model(KindRegistry::descriptor("job"));
         model.appendItems({job});
         QTEST(model.index(0, 1).data().toString(), "text");
         QTEST(model.index(0, 1).data(ResourceTableModel::ImageNameRole).toString(), "image");
@@ -976,7 +974,8 @@ private Q_SLOTS:
     void jobTimes() {
         QFETCH(QString, start);
         QFETCH(QString, end);
-        const auto job = rowOf<Job>(Kinds::job(), {"j", "1", "1", start, end, "Complete:,", kStamp});
+        const auto job =
+            rowOf<Job>(KindRegistry::descriptor("job"), {"j", "1", "1", start, end, "Complete:,", kStamp});
         QVERIFY(job);
         QTEST(job->getDuration(), "duration");
         if (start.isEmpty())
@@ -1058,7 +1057,7 @@ private Q_SLOTS:
         TestWindowState state;
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QTEST(table.namespaceArgument(), "argument");
         QCOMPARE(table.listingArguments().at(4), table.namespaceArgument());
         QCOMPARE(table.listingArguments().at(3), "--context=c1");
@@ -1088,22 +1087,22 @@ private Q_SLOTS:
         QFETCH(QString, resource);
         QFETCH(QString, noun);
         QFETCH(QStringList, names);
-        ResourceTableController table(Kinds::configMap());
+        ResourceTableController table(KindRegistry::descriptor("configmap"));
         table.resourceName = resource;
         table.humanReadableResourceName = noun;
         KubeTableItems items;
         for (const QString& name : names)
-            items.append(Kinds::configMap().make(name));
+            items.append(KindRegistry::descriptor("configmap").make(name));
         QTEST(table.deleteQuestion(items), "question");
         QTEST(table.deleteArguments(items), "arguments");
     }
 
     // Rows for an action are in the displayed order: the clicked row alone, else the selection.
     void rowsForActions() {
-        ResourceTableController table(Kinds::pod());
+        ResourceTableController table(KindRegistry::descriptor("pod"));
         KubeTableItems rows;
         for (const char* name : {"c", "a", "d", "b"})
-            rows.append(Kinds::pod().make(name));
+            rows.append(KindRegistry::descriptor("pod").make(name));
         table.tableModel().appendItems(rows);
         table.arrayController().sort(0, Qt::AscendingOrder); // a b c d
         const auto names = [](const KubeTableItems& items) {

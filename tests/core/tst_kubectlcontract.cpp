@@ -1,6 +1,7 @@
 // What the system relies on from the real kubectl, checked against the fake cluster: every
 // listing template gives one line per object with the kind's number of TAB-separated fields,
 // and the context and namespace commands print what their parsers expect.
+#include "core/kinds/kindregistry.h"
 #include "core/kubectl/kubectl.h"
 #include "core/kubectl/listingtemplates.h"
 #include "core/logs/combinedlogstreams.h"
@@ -55,8 +56,7 @@ private Q_SLOTS:
     void templatesAreTheOnesTheSystemSends() {
         QFETCH(QString, kind);
         QFETCH(int, length);
-        const ListingTemplate* listing = listingTemplate(kind);
-        QVERIFY(listing);
+        const ListingTemplate* listing = &KindRegistry::byKind(kind)->listing;
         QCOMPARE(listing->outputArguments.last().size(), length);
         QVERIFY(!listing->outputArguments.last().contains("\\t")); // real TABs, not escapes
     }
@@ -64,16 +64,15 @@ private Q_SLOTS:
     void listings_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("namespaceArgument");
-        for (const ListingTemplate& listing : listingTemplates()) {
-            QTest::newRow(qPrintable(listing.kind + " in default")) << listing.kind << "-ndefault";
-            QTest::newRow(qPrintable(listing.kind + " everywhere")) << listing.kind << "--all-namespaces";
+        for (const KindEntry& entry : KindRegistry::kinds()) {
+            QTest::newRow(qPrintable(entry.kind + " in default")) << entry.kind << "-ndefault";
+            QTest::newRow(qPrintable(entry.kind + " everywhere")) << entry.kind << "--all-namespaces";
         }
     }
     void listings() {
         QFETCH(QString, kind);
         QFETCH(QString, namespaceArgument);
-        const ListingTemplate* listing = listingTemplate(kind);
-        QVERIFY(listing);
+        const ListingTemplate* listing = &KindRegistry::byKind(kind)->listing;
         const CommandResult names = kubectl({"get", listing->word, namespaceArgument, "-o", "name"});
         QVERIFY2(!names.error, qPrintable(names.error.value_or(QString())));
         const qsizetype objects = names.output.split('\n', Qt::SkipEmptyParts).size();

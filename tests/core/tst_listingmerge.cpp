@@ -1,7 +1,7 @@
 // How listings are merged into a table's rows: by name, in place, with the stale rows removed
 // from the highest position down, and with the model signals a view relies on.
 #include "core/kinds/event.h"
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/pod.h"
 #include "core/tables/listingparser.h"
 #include "core/tables/resourcetablecontroller.h"
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, inserted);
         QFETCH(QString, changed);
 
-        const KindDescriptor& descriptor = *Kinds::byKind(kind);
+        const KindDescriptor& descriptor = KindRegistry::descriptor(kind);
         QuietTable table(descriptor);
         QAbstractItemModelTester modelTester(&table.tableModel(),
                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -209,8 +209,8 @@ private Q_SLOTS:
 
     // The lookup by name finds the first row of a name, as a scan from the top would.
     void lookupFindsTheFirstRowOfAName() {
-        ResourceTableModel model(Kinds::configMap());
-        const KindDescriptor& maps = Kinds::configMap();
+        ResourceTableModel model(KindRegistry::descriptor("configmap"));
+        const KindDescriptor& maps = KindRegistry::descriptor("configmap");
         model.appendItems({maps.make("a"), maps.make("b"), maps.make("a")});
         QCOMPARE(model.firstRowNamed("a"), 0);
         QCOMPARE(model.firstRowNamed("b"), 1);
@@ -222,11 +222,11 @@ private Q_SLOTS:
 
     // Merges queued one after another each use what their own listing found.
     void twoListingsThatAddTheSameName() {
-        QuietTable table(Kinds::configMap());
+        QuietTable table(KindRegistry::descriptor("configmap"));
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
-        const QList<ParsedRow> rows = parseListing(Kinds::configMap(), maps({"a"})).rows;
+        const QList<ParsedRow> rows = parseListing(KindRegistry::descriptor("configmap"), maps({"a"})).rows;
         table.mergeRows(rows);
         table.mergeRows(rows); // read the same empty table: adds "a" again
         QTRY_COMPARE(merged.count(), 2);
@@ -240,15 +240,15 @@ private Q_SLOTS:
 
     // An event row is made once: later listings update it and keep the moment it was first seen.
     void eventsKeepWhenTheyWereFirstSeen() {
-        QuietTable table(Kinds::event());
+        QuietTable table(KindRegistry::descriptor("event"));
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
-        table.mergeRows(parseListing(Kinds::event(), events({"a", "b"})).rows);
+        table.mergeRows(parseListing(KindRegistry::descriptor("event"), events({"a", "b"})).rows);
         QTRY_COMPARE(merged.count(), 1);
         QHash<QString, QDateTime> firstSeen;
         for (const KubeTableItemPtr& item : table.tableItems())
             firstSeen.insert(item->name, static_cast<const Event*>(item.get())->startDate);
         QVERIFY(firstSeen.value("a").isValid());
-        table.mergeRows(parseListing(Kinds::event(), events({"a@2", "b", "c"})).rows);
+        table.mergeRows(parseListing(KindRegistry::descriptor("event"), events({"a@2", "b", "c"})).rows);
         QTRY_COMPARE(merged.count(), 2);
         QCOMPARE(describeAll(table.tableItems()),
                  (QStringList{"b@2024-03-01T00:00:00Z", "a@2024-03-02T00:00:00Z", "c@2024-03-01T00:00:00Z"}));
@@ -260,8 +260,8 @@ private Q_SLOTS:
     }
 
     void mergeOfAGoneTableIsDropped() {
-        auto* table = new QuietTable(Kinds::configMap());
-        table->applyTableItems({Kinds::configMap().make("a")}, {});
+        auto* table = new QuietTable(KindRegistry::descriptor("configmap"));
+        table->applyTableItems({KindRegistry::descriptor("configmap").make("a")}, {});
         delete table;
         QCoreApplication::processEvents(); // the queued merge finds its table gone and does nothing
     }

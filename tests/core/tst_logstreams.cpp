@@ -1,6 +1,7 @@
 // The log streams of the combined logs window without a display: the follow command each pair
 // runs and its environment, seen through the recording stand-in, and the window's title.
 #include "core/logs/combinedlogstreams.h"
+#include "core/logs/loglinedecoder.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void cleanup() {
         qunsetenv("RECORDER_LOG");
         qunsetenv("RECORDER_STDOUT");
+        qunsetenv("RECORDER_STDERR");
+        qunsetenv("RECORDER_EXIT");
         qputenv("KUBECONFIG", "");
     }
 
@@ -113,7 +116,8 @@ private Q_SLOTS:
             QCOMPARE(run->value("program").toString(), TestPaths::recorder());
             QStringList expected{"logs", "-f", "--tail=50", "--context=" + context, "-n" + namespaceName};
             if (pair.container == "--all-containers")
-                expected << pair.container << "--" << pair.target;
+                expected << pair.container << "--max-log-requests=1000"
+                         << "--" << pair.target;
             else
                 expected << "--" << pair.target << pair.container;
             QCOMPARE(words(run->value("argv")), expected);
@@ -121,6 +125,160 @@ private Q_SLOTS:
             QCOMPARE(environment.value("KUBECONFIG").toString(), expectedKubeconfig);
             QCOMPARE(environment.value("PATH").toString(), "/bin:/usr/bin/:/usr/local/bin");
         }
+    }
+
+    // A stream that ends with an error before it printed anything shows kubectl's text, after
+    // the pair's name, on a line of its own.
+    void failureBeforeAnyOutput_data() {
+        QTest::addColumn<QString>("pair");
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("kubectl refuses")
+            << "web-1:--all-containers"
+            << QByteArray(
+                   "error: you are attempting to follow 6 log streams, but maximum allowed concurrency is 5, "
+                   "use --max-log-requests to increase the limit\n")
+            << "web-1:--all-containers: error: you are attempting to follow 6 log streams, but maximum "
+               "allowed "
+               "concurrency is 5, use --max-log-requests to increase the limit\n";
+        QTest::newRow("two lines, no line break at the end")
+            << "gone:app" << QByteArray("Error from server (NotFound): pods \"gone\" not found\nsecond")
+            << "gone:app: Error from server (NotFound): pods \"gone\" not found\nsecond\n";
+    }
+    void failureBeforeAnyOutput() {
+        QFETCH(QString, pair);
+        QFETCH(QByteArray, error);
+        QFETCH(QString, shown);
+        qputenv("RECORDER_STDERR", error);
+        qputenv("RECORDER_EXIT", "1");
+        CombinedLogStreams streams;
+        QString received;
+        connect(&streams, &CombinedLogStreams::chunksReceived, this,
+                [&received](const QList<LogChunk>& chunks) {
+                    for (const LogChunk& chunk : chunks)
+                        received += chunk.text;
+                });
+        streams.start(pairsOf({pair}), QString(), "c1", "default");
+        QTRY_COMPARE_WITH_TIMEOUT(received, shown, 20000);
+    }
+
+    // A stream's bytes, in the pieces its pipe gave, become whole lines, each decoded on its own:
+    // what is not UTF-8 becomes U+FFFD and costs no other character; a character or a line split
+    // between pieces is whole again.
+    void lineDecoding_data() {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QString>("lines"); // what the pieces give
+        QTest::addColumn<QString>("rest");  // what the stream's end gives
+        const QString bad(QChar(0xFFFD));
+
+        QTest::newRow("lone \\xff line between valid ones")
+            << QByteArrayList{"first\n\xff\nlast\n"} << "first\n" + bad + "\nlast\n"
+            << QString();
+        QByteArray thousand;
+        QString thousandShown;
+        for (int n = 1; n <= 1000; ++n) {
+            const QByteArray line = "line " + QByteArray::number(n) + (n == 500 ? " \xff" : "") + "\n";
+            thousand += line;
+            thousandShown += QString::fromLatin1(line).replace(QChar(0xFF), bad);
+        }
+        QTest::newRow("one bad line in a read of a thousand")
+            << QByteArrayList{thousand} << thousandShown << QString();
+        QTest::newRow("two-byte character split across reads")
+            << QByteArrayList{"caf\xc3", "\xa9\n"} << QStringLiteral("caf\u00e9\n") << QString();
+        QTest::newRow("four-byte character over three reads")
+            << QByteArrayList{"\xf0\x9f", "\x98", "\x80 ok\n"} << QStringLiteral("\U0001F600 ok\n")
+            << QString();
+        QTest::newRow("lines split across reads")
+            << QByteArrayList{"hel", "lo\nwor", "ld\n"} << "hello\nworld\n"
+            << QString();
+        QTest::newRow("NUL kept") << QByteArrayList{QByteArray("a\0b\n", 4)}
+                                  << QString("a") + QChar(0) + "b\n"
+                                  << QString();
+        QTest::newRow("CR LF ends a line, even split between reads")
+            << QByteArrayList{"one\r\ntwo\r", "\n"} << "one\ntwo\n"
+            << QString();
+        QTest::newRow("lone CR kept") << QByteArrayList{"50%\r100%\n"} << "50%\r100%\n" << QString();
+        QTest::newRow("overlong slashes are no slashes")
+            << QByteArrayList{"a\xc0\xaf"
+                              "b\xe0\x80\xaf"
+                              "c\n"}
+            << "a" + bad.repeated(2) + "b" + bad.repeated(3) + "c\n"
+            << QString();
+        QTest::newRow("encoded surrogate") << QByteArrayList{"\xed\xa0\x80!\n"} << bad.repeated(3) + "!\n"
+                                           << QString();
+        QTest::newRow("cut-short character before the line break")
+            << QByteArrayList{"\xe2\x82\nnext\n"} << bad.repeated(2) + "\nnext\n"
+            << QString();
+        QTest::newRow("last line without a break") << QByteArrayList{"a\nb"} << "a\n"
+                                                   << "b\n";
+        QTest::newRow("cut-short character at the end") << QByteArrayList{"ok\n\xe2\x82"} << "ok\n"
+                                                        << bad.repeated(2) + "\n";
+        QTest::newRow("empty lines kept") << QByteArrayList{"\n\n", "\n"} << "\n\n\n" << QString();
+    }
+    void lineDecoding() {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QString, lines);
+        QFETCH(QString, rest);
+        LogLineDecoder decoder;
+        QString decoded;
+        for (const QByteArray& piece : pieces)
+            decoded += decoder.decode(piece);
+        QCOMPARE(decoded, lines);
+        QCOMPARE(decoder.finish(), rest);
+        QCOMPARE(decoder.finish(), QString());
+    }
+
+    // A line longer than the bound shows its first characters and how many more it had; of a
+    // line without end only that much is ever held, whatever the pieces it comes in.
+    void longLinesAreCut_data() {
+        QTest::addColumn<QByteArray>("character"); // the line is this, repeated
+        QTest::addColumn<qsizetype>("length");     // that many times
+        QTest::addColumn<qsizetype>("pieceSize");  // the pipe's pieces; 0: all at once
+        QTest::addColumn<QByteArray>("lineEnd");   // empty: the stream ends inside the line
+        QTest::addColumn<QString>("mark");         // after the shown part
+        const qsizetype bound = LogLineDecoder::kMaxLineLength;
+        QTest::newRow("at the bound")
+            << QByteArray("x") << bound << qsizetype(0) << QByteArray("\n") << QString();
+        QTest::newRow("one over the bound")
+            << QByteArray("x") << bound + 1 << qsizetype(0) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 1 more character]");
+        QTest::newRow("10 MB in pipe-sized pieces")
+            << QByteArray("x") << qsizetype(10000000) << qsizetype(65536) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QTest::newRow("10 MB in one piece, CR LF")
+            << QByteArray("x") << qsizetype(10000000) << qsizetype(0) << QByteArray("\r\n")
+            << QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QTest::newRow("two-byte characters split between pieces")
+            << QByteArray("\xc3\xa9") << 3 * bound << qsizetype(4095) << QByteArray("\r\n")
+            << QStringLiteral(" \u2026 [line cut: 10,000 more characters]");
+        QTest::newRow("surrogate pairs, the bound between two")
+            << QByteArray("\xf0\x9f\x98\x80") << bound + 10 << qsizetype(4097) << QByteArray("\n")
+            << QStringLiteral(" \u2026 [line cut: 10 more characters]");
+        QTest::newRow("the stream ends inside a long line")
+            << QByteArray("x") << qsizetype(1000000) << qsizetype(65536) << QByteArray()
+            << QStringLiteral(" \u2026 [line cut: 995,000 more characters]");
+    }
+    void longLinesAreCut() {
+        QFETCH(QByteArray, character);
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, pieceSize);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QString, mark);
+        const QByteArray stream =
+            "before\n" + character.repeated(length) + lineEnd + (lineEnd.isEmpty() ? "" : "after\n");
+        LogLineDecoder decoder;
+        QString decoded;
+        qsizetype mostHeld = 0;
+        for (qsizetype at = 0; at<stream.size(); at += pieceSize> 0 ? pieceSize : stream.size()) {
+            decoded += decoder.decode(QByteArrayView(stream).sliced(at).first(
+                qMin(pieceSize > 0 ? pieceSize : stream.size(), stream.size() - at)));
+            mostHeld = qMax(mostHeld, decoder.heldBytes());
+        }
+        decoded += decoder.finish();
+        const QString shown =
+            QString::fromUtf8(character).repeated(qMin(length, LogLineDecoder::kMaxLineLength));
+        QCOMPARE(decoded, "before\n" + shown + mark + "\n" + (lineEnd.isEmpty() ? "" : "after\n"));
+        QVERIFY2(mostHeld <= LogLineDecoder::kHeldBytes, qPrintable(QString::number(mostHeld)));
     }
 
     void windowTitle_data() {

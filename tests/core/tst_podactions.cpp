@@ -1,6 +1,6 @@
 // The pod table's own logic: the containers cell and its toggles, the chosen pairs, the logs
 // request from rows, the copy's arguments and which items are enabled.
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/tables/listingmerge.h"
 #include "core/tables/listingparser.h"
 #include "core/tables/podactions.h"
@@ -18,13 +18,14 @@ QString podLine(const QString& name, const QString& containers) {
 
 // The rows after merging one listing into them, as the table does.
 KubeTableItems merged(KubeTableItems items, const QStringList& lines) {
-    const ParsedListing parsed = parseListing(Kinds::pod(), lines.join(QLatin1Char('\n')));
-    const ListingMerge merge = mergeListing(Kinds::pod(), items, parsed.rows, [&items](const QString& name) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (items.at(i)->name == name)
-                return i;
-        return qsizetype(-1);
-    });
+    const ParsedListing parsed = parseListing(KindRegistry::descriptor("pod"), lines.join(QLatin1Char('\n')));
+    const ListingMerge merge =
+        mergeListing(KindRegistry::descriptor("pod"), items, parsed.rows, [&items](const QString& name) {
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (items.at(i)->name == name)
+                    return i;
+            return qsizetype(-1);
+        });
     for (auto it = merge.staleIndexes.rbegin(); it != merge.staleIndexes.rend(); ++it)
         items.removeAt(*it);
     return items + merge.newItems;

@@ -2,7 +2,7 @@
 // the tables with the seed's objects and merges later listings in place; the recording stand-in
 // shows the exact argument lists.
 #include "core/console/consolemodel.h"
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/kinds/pod.h"
 #include "core/tables/resourcetablecontroller.h"
 #include "support/drainqueues.h"
@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, namespaceName);
         QFETCH(QStringList, rows);
         state_.namespaceName = namespaceName;
-        ResourceTableController table(*Kinds::byKind(kind), &state_);
+        ResourceTableController table(KindRegistry::descriptor(kind), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
@@ -308,10 +309,20 @@ private Q_SLOTS:
     // containers. The rows still listed are the same objects.
     void secondListingUpdatesInPlace() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QAbstractItemModelTester tester(&table.tableModel(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(listOnce(table));
+        {
+            // The first fill changes every row's containers cell: the view hears of them as one range.
+            QSignalSpy cells(&table, &ResourceTableController::containerCellsChanged);
+            QSignalSpy changes(&table.tableModel(), &QAbstractItemModel::dataChanged);
+            QVERIFY(listOnce(table));
+            QTRY_COMPARE(cells.count(), 1);
+            QCOMPARE(cells.first().first().value<QList<int>>(), (QList<int>{0, 1, 2, 3, 4, 5}));
+            QCOMPARE(changes.count(), 1);
+            QCOMPARE(changes.first().at(0).toModelIndex(), table.tableModel().index(0, 4));
+            QCOMPARE(changes.first().at(1).toModelIndex(), table.tableModel().index(5, 4));
+        }
         QHash<QString, KubeTableItem*> before;
         for (const KubeTableItemPtr& item : table.tableItems())
             before.insert(item->name, item.get());
@@ -363,9 +374,33 @@ private Q_SLOTS:
         QCOMPARE(signalled, (QStringList{"4:0-5", "3:4-4", "5:4-4"}));
     }
 
+    // A listing started while the table was empty, whose rows come after another merge has filled
+    // the table meanwhile, merges them by name like any other: the row already there stays the same
+    // object, and none is doubled.
+    void listingStartedOnAnEmptyTableMergesIntoRowsMadeMeanwhile() {
+        state_.namespaceName = QStringLiteral("default");
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
+        QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
+        table.loadContent(false);
+        table.mergeRows(parseListing(KindRegistry::descriptor("pod"),
+                                     "web-7d4b9c8f6-abcde\ttrue\tRunning\t0\t\t2024-03-01T08:00:00Z\tnginx")
+                            .rows);
+        QTRY_COMPARE(merged.count(), 1);
+        QCOMPARE(table.tableItems().size(), 1);
+        const KubeTableItemPtr early = table.tableItems().first();
+        QVERIFY(merged.wait(kListingTimeout));
+        QStringList names;
+        for (const KubeTableItemPtr& item : table.tableItems())
+            names.append(item->name);
+        // The other pods of the namespace came after it (what earlier cases left in the cluster).
+        QVERIFY(names.size() > 2);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(table.tableItems().first(), early);
+    }
+
     void deleteEndToEnd() {
         state_.namespaceName = QStringLiteral("staging");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         QVERIFY(listOnce(table));
         QVERIFY(cluster_.object("Pod", "web-6b5c4d3e2-pqrst", "staging"));
         const int entriesBefore = int(console_.entries().size());
@@ -525,7 +560,7 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = namespaceName;
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(*Kinds::byKind(kind), &state);
+        ResourceTableController table(KindRegistry::descriptor(kind), &state);
         QVERIFY(listOnce(table));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 1);
@@ -544,10 +579,11 @@ private Q_SLOTS:
         state.context = QStringLiteral("c1");
         state.namespaceName = QStringLiteral("dev");
         state.front.configPath = QStringLiteral("/tmp/window-kubeconfig");
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         const int entriesBefore = int(console_.entries().size());
         QSignalSpy merged(&table, &ResourceTableController::tableItemsChanged);
-        table.runDelete({Kinds::pod().make("a"), Kinds::pod().make("b")});
+        table.runDelete(
+            {KindRegistry::descriptor("pod").make("a"), KindRegistry::descriptor("pod").make("b")});
         QVERIFY(merged.wait(kListingTimeout));
         const QList<QJsonObject> calls = recordedCalls(log);
         QCOMPARE(calls.size(), 2);
@@ -563,7 +599,7 @@ private Q_SLOTS:
     // second one, and the table fills once it is back.
     void ticksWhileAListingRunsDoNothing() {
         state_.namespaceName = QStringLiteral("default");
-        ResourceTableController table(Kinds::pod(), &state_);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state_);
         const QString path = QStringLiteral("/api/v1/namespaces/default/pods");
         QVERIFY(cluster_.adminPost(
             "/_admin/faults",
@@ -590,7 +626,7 @@ private Q_SLOTS:
         useRecorder(log);
         TestWindowState state;
         state.context = QStringLiteral("c1");
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
         table.loadContent(false);
         table.reloadContent();
@@ -639,7 +675,7 @@ private Q_SLOTS:
             state.front.configPath = cluster_.kubeconfig();
             return fakeClusterAdminRequest(cluster_.port(), "DELETE", "/_admin/faults").has_value();
         };
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QVERIFY(tickOnce(table));
         QVERIFY(!table.tableItems().isEmpty());
         QSignalSpy entries(&console_, &ConsoleModel::entryReady);
@@ -698,7 +734,7 @@ private Q_SLOTS:
         setMainConsoleResolver([&console] { return &console; });
         QSignalSpy rendered(&console, &ConsoleModel::entryReady);
 
-        ResourceTableController table(Kinds::pod(), &state);
+        ResourceTableController table(KindRegistry::descriptor("pod"), &state);
         QSignalSpy loading(&table, &ResourceTableController::loadingChanged);
         table.loadContent(true);
         QTRY_VERIFY_WITH_TIMEOUT(loading.size() == 2, 30000);

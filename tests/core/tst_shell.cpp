@@ -247,41 +247,47 @@ private Q_SLOTS:
 
     void streamDeliversChunksAsTheyArrive() {
         auto shell = Shell::create();
-        QStringList outputs;
-        QStringList errors;
+        QByteArrayList outputs;
+        QByteArrayList errors;
         std::atomic<int> chunks{0};
+        std::atomic<bool> ended{false};
         shell->runStreaming(
-            {"sh", "-c", "echo one; sleep 0.3; printf '\\377'; sleep 0.3; echo two; echo err >&2"},
-            [&](const QString& output, const std::optional<QString>& error) {
+            {"sh", "-c", "echo one; sleep 0.3; printf '\\377'; sleep 0.3; echo two; sleep 0.3; echo err >&2"},
+            [&](const QByteArray& output, const QByteArray& error) {
                 dispatchMainAsync([&, output, error] {
-                    if (error)
-                        errors.append(*error);
+                    if (output.isEmpty())
+                        errors.append(error);
                     else
                         outputs.append(output);
                     ++chunks;
                 });
-            });
+            },
+            [&] { ended = true; });
         QTRY_VERIFY(shell->isStreaming());
-        QTRY_COMPARE(chunks.load(), 3);
-        // Pieces arrive apart, one per write; the non-UTF-8 piece is dropped whole.
-        QCOMPARE(outputs, (QStringList{"one\n", "two\n"}));
-        QCOMPARE(errors, QStringList{"err\n"});
+        QTRY_COMPARE(chunks.load(), 4);
+        // Pieces arrive apart, one per write, their bytes as written; the end is told.
+        QCOMPARE(outputs, (QByteArrayList{"one\n", "\377", "two\n"}));
+        QCOMPARE(errors, QByteArrayList{"err\n"});
         QTRY_VERIFY(!shell->isStreaming()); // ended: no handler, no process
+        QVERIFY(ended.load());
     }
 
     void releasedStreamStopsDelivering() {
         auto shell = Shell::create();
         QMutex mutex;
         QStringList chunks;
+        std::atomic<bool> endTold{false};
         // Ended, the child writes once more before it exits: nothing of that may arrive, since
         // it is written only after the Shell is gone.
-        shell->runStreaming({"sh", "-c",
-                             QStringLiteral("trap 'echo after; exit 0' TERM; while true; do echo tick; sleep "
-                                            "0.1; done")},
-                            [&](const QString& output, const std::optional<QString>&) {
-                                QMutexLocker lock(&mutex);
-                                chunks.append(output);
-                            });
+        shell->runStreaming(
+            {"sh", "-c",
+             QStringLiteral("trap 'echo after; exit 0' TERM; while true; do echo tick; sleep "
+                            "0.1; done")},
+            [&](const QByteArray& output, const QByteArray&) {
+                QMutexLocker lock(&mutex);
+                chunks.append(QString::fromUtf8(output));
+            },
+            [&] { endTold = true; });
         QTRY_VERIFY([&] {
             QMutexLocker lock(&mutex);
             return !chunks.isEmpty();
@@ -291,16 +297,17 @@ private Q_SLOTS:
         QVERIFY(DispatchQueue::shellQueue().waitForDone(5000)); // the child was ended, the worker freed
         QMutexLocker lock(&mutex);
         QVERIFY2(!chunks.join(QString()).contains("after"), qPrintable(chunks.join(QString())));
+        QVERIFY(!endTold.load());
     }
 
     void secondStreamTerminatesTheFirst() {
         auto shell = Shell::create();
         std::atomic<bool> secondStarted{false};
         shell->runStreaming({"sh", "-c", "trap 'exit 0' TERM; while true; do sleep 0.1; done"},
-                            [](const QString&, const std::optional<QString>&) {});
+                            [](const QByteArray&, const QByteArray&) {});
         QTRY_VERIFY(shell->isStreaming());
-        shell->runStreaming({"echo", "second"}, [&](const QString& output, const std::optional<QString>&) {
-            if (output == QLatin1String("second\n"))
+        shell->runStreaming({"echo", "second"}, [&](const QByteArray& output, const QByteArray&) {
+            if (output == "second\n")
                 secondStarted = true;
         });
         QTRY_VERIFY(secondStarted.load());
@@ -312,10 +319,14 @@ private Q_SLOTS:
         auto shell = Shell::create();
         shell->launchPath = dir_.filePath(QStringLiteral("no-such-launcher"));
         std::atomic<bool> reported{false};
-        shell->runStreaming({"x"}, [&](const QString&, const std::optional<QString>& error) {
-            reported = error && error->startsWith(QStringLiteral("Unexpected error: "));
-        });
-        QTRY_VERIFY(reported.load());
+        std::atomic<bool> ended{false};
+        shell->runStreaming(
+            {"x"},
+            [&](const QByteArray& output, const QByteArray& error) {
+                reported = output.isEmpty() && error.startsWith("Unexpected error: ");
+            },
+            [&] { ended = reported.load(); });
+        QTRY_VERIFY(ended.load());
         QVERIFY(DispatchQueue::shellQueue().waitForDone(5000));
         QVERIFY(!shell->isStreaming());
     }

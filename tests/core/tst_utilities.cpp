@@ -267,6 +267,12 @@ private Q_SLOTS:
         QTest::newRow("shorter stays") << "ab" << 3 << "ab";
         QTest::newRow("emoji counts as one") << "ab" + thumb << 3 << "ab" + thumb;
         QTest::newRow("emoji at the edge is not split") << "ab" + family + "cd" << 3 << "ab" + family + "--";
+        // One character of 21 marks and a skin tone past the part looked at first: the cut
+        // comes after all of it, never inside it.
+        const QString marked = "e" + QString(18, QChar(0x0301)) + QString::fromUtf8("\xF0\x9F\x8F\xBD");
+        QTest::newRow("a long character is not split") << "ab" + marked + "cd" << 3 << "ab" + marked + "--";
+        QTest::newRow("a long character at the end stays") << "ab" + marked << 3 << "ab" + marked;
+        QTest::newRow("long text cut at the front") << QString(1000000, 'x') << 5 << "xxxxx--";
         QTest::newRow("zero length") << "abc" << 0 << "--";
         QTest::newRow("empty") << "" << 5 << "";
     }

@@ -1119,9 +1119,10 @@ class Handler(BaseHTTPRequestHandler):
             when = when or stamp + datetime.timedelta(seconds=i + 1)
             return when.strftime("%Y-%m-%dT%H:%M:%S.") + "%09dZ %s\n" % (when.microsecond * 1000, line)
 
-        text = "".join(fmt(i, line) for i, line in lines)
+        # Lines set as raw bytes carry what is not UTF-8 as lone surrogates: sent as those bytes.
+        text = "".join(fmt(i, line) for i, line in lines).encode("utf-8", "surrogateescape")
         if q.get("limitBytes"):
-            text = text.encode()[:int(q["limitBytes"])].decode("utf-8", "ignore")
+            text = text[:int(q["limitBytes"])].decode("utf-8", "ignore").encode()
         if q.get("follow") != "true" or previous or "running" not in state:
             return self._send(200, text, "text/plain")
         self._start_stream("text/plain")
@@ -1181,7 +1182,10 @@ class Handler(BaseHTTPRequestHandler):
             return self._send(200, {"deleted": gone})
         if what == "logs" and method == "POST":
             key = body["container"] + (":previous" if body.get("previous") else "")
-            store.set_logs(body.get("namespace", "default"), body["pod"], key, body.get("lines", []))
+            lines = body.get("lines", [])
+            if "linesBase64" in body:
+                lines = [base64.b64decode(line).decode("utf-8", "surrogateescape") for line in body["linesBase64"]]
+            store.set_logs(body.get("namespace", "default"), body["pod"], key, lines)
             return self._send(200, {})
         if what == "reset" and method == "POST":
             store.reset((body or {}).get("seed", "default"))

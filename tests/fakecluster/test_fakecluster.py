@@ -689,6 +689,14 @@ class LogsTest(ClusterTestCase):
         self.assertEqual(self.lines("logs", self.POD, "-c", "nginx", "--tail=1", "--timestamps"),
                          [seeds.shift_text("2024-03-01T08:00:03.000000000Z second", self.c.server.store.seeded_at)])
 
+    def test_raw_lines_are_served_as_their_bytes(self):
+        raw = [b"valid", b"bad \xff byte", b"caf\xc3\xa9"]
+        self.c.http("POST", "/_admin/logs", {"namespace": "staging", "pod": "debug", "container": "shell",
+                                             "linesBase64": [base64.b64encode(line).decode() for line in raw]})
+        url = self.c.server.url() + "/api/v1/namespaces/staging/pods/debug/log"
+        with urllib.request.urlopen(url, timeout=10) as r:
+            self.assertEqual(r.read(), b"".join(line + b"\n" for line in raw))
+
     def test_all_containers_asks_once_per_container(self):
         # kubectl 1.32 keeps the per-container streams in a map, so their order varies from run to run.
         out = self.lines("logs", "api-5c6d7e8f9-klmno", "--all-containers", "--tail=1")

@@ -98,3 +98,26 @@ QJsonObject fakeClusterObject(const QString& kind, const QString& name, const QS
                        {QStringLiteral("metadata"),
                         QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("namespace"), ns}}}};
 }
+
+QJsonObject fakeClusterRunningPod(const QString& name, const QStringList& containers, const QString& ns) {
+    const QString started = QStringLiteral("2024-03-01T08:00:02Z");
+    QJsonArray specs;
+    QJsonArray statuses;
+    for (const QString& container : containers) {
+        specs.append(QJsonObject{{QStringLiteral("name"), container},
+                                 {QStringLiteral("image"), QStringLiteral("busybox")}});
+        statuses.append(QJsonObject{
+            {QStringLiteral("name"), container},
+            {QStringLiteral("image"), QStringLiteral("busybox")},
+            {QStringLiteral("ready"), true},
+            {QStringLiteral("restartCount"), 0},
+            {QStringLiteral("state"),
+             QJsonObject{{QStringLiteral("running"), QJsonObject{{QStringLiteral("startedAt"), started}}}}}});
+    }
+    QJsonObject pod = fakeClusterObject(QStringLiteral("Pod"), name, ns);
+    pod.insert(QStringLiteral("spec"), QJsonObject{{QStringLiteral("containers"), specs}});
+    pod.insert(QStringLiteral("status"), QJsonObject{{QStringLiteral("phase"), QStringLiteral("Running")},
+                                                     {QStringLiteral("startTime"), started},
+                                                     {QStringLiteral("containerStatuses"), statuses}});
+    return pod;
+}

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One request to the fake cluster's admin API (tests/fakecluster/README.md): `method` on `path`
@@ -18,3 +19,7 @@ std::optional<QJsonDocument> fakeClusterAdminRequest(int port, const QByteArray&
 // A minimal object of a namespaced core kind, to put through the admin API.
 QJsonObject fakeClusterObject(const QString& kind, const QString& name,
                               const QString& ns = QStringLiteral("default"));
+
+// A pod whose containers all run, as the fake cluster follows their logs.
+QJsonObject fakeClusterRunningPod(const QString& name, const QStringList& containers,
+                                  const QString& ns = QStringLiteral("default"));

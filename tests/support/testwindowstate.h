@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kubectl/kubectl.h"
 #include "core/kubectl/kubewindowstate.h"
 
 // A window's state as a test sets it.

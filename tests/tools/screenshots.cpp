@@ -73,9 +73,10 @@ QWidget* mainWindow(AppDelegate& delegate) {
 void clickFirstToggles(QWidget* window, const QStringList& pods) {
     auto* group = qobject_cast<MainWindowGroup*>(window);
     MainWindowController* page = group ? group->currentController() : nullptr;
-    auto* table = page ? qobject_cast<PodController*>(
-                             page->kubeSplitViewController()->primaryContentController()->podItem)
-                       : nullptr;
+    auto* table =
+        page ? qobject_cast<PodController*>(
+                   page->kubeSplitViewController()->primaryContentController()->page(QStringLiteral("pod")))
+             : nullptr;
     if (!table)
         return;
     QTableView* view = table->tableView();

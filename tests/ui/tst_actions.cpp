@@ -6,7 +6,7 @@
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "support/clusterwindow.h"
 #include "support/containertoggles.h"
 #include "support/drainqueues.h"

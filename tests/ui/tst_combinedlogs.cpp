@@ -1,8 +1,11 @@
 // The combined logs window end to end: the real kubectl follows the fake cluster's pod logs into
-// one window, each pair in its colour with its legend; scrolling, closing (every child ends),
-// an empty list, a second showing, the legend's fade and the bound on the text.
+// one window, each pair in its colour with its legend; a failed stream's error, scrolling,
+// closing (every child ends), an empty list, a second showing, the legend's fade, bytes that are
+// not UTF-8, a line of 10 MB and the bound on the text.
 #include "core/logs/combinedlogstreams.h"
+#include "core/logs/loglinedecoder.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/processtable.h"
 #include "support/testpaths.h"
 #include "ui/console/consolestyles.h"
@@ -13,7 +16,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,6 +28,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 constexpr int kStreamTimeout = 20000;
@@ -82,6 +91,66 @@ void wheel(QWidget* viewport, int notches) {
     QApplication::sendEvent(viewport, &event);
 }
 
+// Asks the main thread, from a thread of its own, to handle one posted event after another, and
+// ends the test run with a message when one is not handled within the bound: a window that has
+// stopped answering holds the main thread, and with it every wait of the test itself. Before it
+// ends the run, the children that would outlive it are ended.
+class AnswerWatch final {
+public:
+    AnswerWatch(std::chrono::seconds bound, QList<QString> childrenSecondArguments)
+        : bound_(bound)
+        , childrenSecondArguments_(std::move(childrenSecondArguments))
+        , thread_([this] { watch(); }) {}
+    ~AnswerWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            const int asked = ++asked_;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, asked] {
+                    {
+                        std::lock_guard answer(mutex_);
+                        answered_ = asked;
+                    }
+                    changed_.notify_all();
+                },
+                Qt::QueuedConnection);
+            if (!changed_.wait_for(lock, bound_, [&] { return stopping_ || answered_ == asked; })) {
+                std::fprintf(stderr, "FAIL: the main thread handled no event for %lld s\n",
+                             static_cast<long long>(bound_.count()));
+                std::fflush(stderr);
+                for (const QString& word : childrenSecondArguments_)
+                    for (qint64 pid : ProcessTable::withSecondArgument(word))
+                        ::kill(pid_t(pid), SIGTERM);
+                std::_Exit(1);
+            }
+            // The next question a little later, so as not to keep the event loop busy.
+            changed_.wait_for(lock, std::chrono::milliseconds(50), [&] { return stopping_; });
+        }
+    }
+
+    const std::chrono::seconds bound_;
+    const QList<QString> childrenSecondArguments_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    int asked_ = 0;
+    int answered_ = 0;
+    std::thread thread_;
+};
+
 // The highest "tick N" that this pair's stream has shown.
 int lastTick(const CombinedLogsViewController* window, const LogPair& pair) {
     const QString marker = prefixOf(pair) + QStringLiteral("tick ");
@@ -110,20 +179,6 @@ private:
         return window;
     }
 
-    // Whether kubectl has asked the fake cluster for this pod (or its log).
-    bool requested(const QString& pod) const {
-        QFile log(cluster_.requestLogPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return false;
-        const QString path = QStringLiteral("/api/v1/namespaces/default/pods/") + pod;
-        for (const QByteArray& line : log.readAll().split('\n')) {
-            const QString requestPath = QJsonDocument::fromJson(line).object().value("path").toString();
-            if (requestPath == path || requestPath.startsWith(path + QLatin1Char('/')))
-                return true;
-        }
-        return false;
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
@@ -149,49 +204,46 @@ private Q_SLOTS:
     }
 
     // Every chunk shows in its pair's colour on the window's background, in the console's font;
-    // a pair whose container does not exist shows nothing at all while the others stream.
+    // a pair whose container does not exist says so in its colour, once, while the others stream.
     void eachPairInItsColour_data() {
         QTest::addColumn<QStringList>("pairs");
         QTest::addColumn<QStringList>("colours");
-        QTest::addColumn<QString>("missing"); // the container that does not exist, if any
+        QTest::addColumn<QString>("missing"); // the pair whose container does not exist, if any
+        QTest::addColumn<QString>("failure"); // what that pair shows
 
         QTest::newRow("two pods' containers")
             << QStringList{kWeb + ":nginx", kWeb + ":log-shipper", kWeb2 + ":nginx"}
-            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << QString();
+            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << QString() << QString();
         QTest::newRow("the sixth pair takes the first colour again")
             << QStringList{kWeb + ":nginx",        kWeb + ":log-shipper",       kWeb2 + ":nginx",
                            kWeb2 + ":log-shipper", "api-5c6d7e8f9-klmno:proxy", "debug:shell"}
             << QStringList{"solarized-base2",  "solarized-yellow", "solarized-blue",
                            "solarized-orange", "solarized-cyan",   "solarized-base2"}
-            << QString();
+            << QString() << QString();
         QTest::newRow("a container that does not exist")
             << QStringList{kWeb + ":nginx", "debug:no-such-container", kWeb2 + ":nginx"}
-            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"} << "no-such-container";
+            << QStringList{"solarized-base2", "solarized-yellow", "solarized-blue"}
+            << "debug:no-such-container"
+            << "debug:no-such-container: error: container no-such-container is not valid for pod debug";
     }
     void eachPairInItsColour() {
         QFETCH(QStringList, pairs);
         QFETCH(QStringList, colours);
         QFETCH(QString, missing);
+        QFETCH(QString, failure);
         const QList<LogPair> all = pairsOf(pairs);
         CombinedLogsViewController* window = open(pairs);
         QVERIFY(window);
 
         for (const LogPair& pair : all)
-            if (pair.container != missing)
+            if (CombinedLogs::legendText(pair) != missing)
                 QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(prefixOf(pair) + "tick 1\n"),
                                          kStreamTimeout);
-        if (!missing.isEmpty()) {
-            // Its kubectl asked for the pod (no other pair names it), wrote its error to standard
-            // error and ended; a tick of another pair that comes after that is behind anything it
-            // could have printed.
-            const qsizetype index = pairs.indexOf("debug:" + missing);
-            QTRY_VERIFY_WITH_TIMEOUT(requested("debug") && !window->shells().at(index)->isStreaming(),
-                                     kStreamTimeout);
-            const int tick = lastTick(window, all.first());
-            QTRY_VERIFY_WITH_TIMEOUT(lastTick(window, all.first()) > tick, kStreamTimeout);
-        }
+        if (!missing.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(failure + "\n"), kStreamTimeout);
 
         const QTextDocument* document = window->logTextView()->document();
+        int failures = 0;
         for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
             if (block.text().isEmpty())
                 continue;
@@ -199,7 +251,11 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < all.size(); ++i)
                 if (block.text().startsWith(prefixOf(all.at(i))))
                     owner = i;
-            QVERIFY2(owner >= 0 && all.at(owner).container != missing, qPrintable(block.text()));
+            if (!failure.isEmpty() && block.text() == failure) {
+                owner = pairs.indexOf(missing);
+                ++failures;
+            }
+            QVERIFY2(owner >= 0, qPrintable(block.text()));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat format = it.fragment().charFormat();
                 QCOMPARE(colourName(format.foreground().color()), colours.at(owner));
@@ -207,6 +263,7 @@ private Q_SLOTS:
                 QCOMPARE(format.font().family(), consoleFont().family());
             }
         }
+        QCOMPARE(failures, failure.isEmpty() ? 0 : 1);
 
         QStringList names;
         for (const LogPair& pair : all)
@@ -351,6 +408,65 @@ private Q_SLOTS:
         QTRY_VERIFY(qFuzzyCompare(legend->opacity(), 1.0));
         QTest::mouseMove(window, onText);
         QTRY_VERIFY(qFuzzyCompare(legend->opacity(), 0.2));
+    }
+
+    // Lines that are not all UTF-8 in one read of the stream: each line shows, what is not UTF-8
+    // in it as U+FFFD, and no valid line around it is lost.
+    void everyLineOfAReadShows() {
+        const QString pod = QStringLiteral("mixed-bytes");
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(pod, {"app"})));
+        QJsonArray raw;
+        QStringList expected;
+        for (int n = 1; n <= 50; ++n) {
+            QByteArray line = "mixed line " + QByteArray::number(n);
+            QString shown = QString::fromLatin1(line);
+            if (n % 7 == 0) {
+                line += " \xff bad";
+                shown += QStringLiteral(" \uFFFD bad");
+            } else if (n % 7 == 3) {
+                line += " caf\xc3\xa9";
+                shown += QStringLiteral(" caf\u00e9");
+            }
+            raw.append(QString::fromLatin1(line.toBase64()));
+            expected.append(shown);
+        }
+        QVERIFY(cluster_.adminPost("/_admin/logs", QJsonObject{{"namespace", kNamespace},
+                                                               {"pod", pod},
+                                                               {"container", "app"},
+                                                               {"linesBase64", raw}}));
+
+        CombinedLogsViewController* window = open({pod + ":app"});
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(pod + "/app tick 1\n"), kStreamTimeout);
+        QStringList shown = textOf(window).split(QLatin1Char('\n'));
+        shown = shown.mid(0, shown.indexOf(pod + "/app tick 1"));
+        QCOMPARE(shown, expected);
+    }
+
+    // A container that prints a line of 10 MB: the window shows its beginning and how much was
+    // cut, goes on following the log, and answers all the while; it closes when asked.
+    void aLongLineKeepsTheWindowAnswering() {
+        const QString pod = QStringLiteral("long-line");
+        QVERIFY(cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(pod, {"app"})));
+        const QString line = QString(10000000, QLatin1Char('x'));
+        QVERIFY(
+            cluster_.adminPost("/_admin/logs", QJsonObject{{"namespace", kNamespace},
+                                                           {"pod", pod},
+                                                           {"container", "app"},
+                                                           {"lines", QJsonArray{"before", line, "after"}}}));
+
+        const AnswerWatch watch(
+            std::chrono::seconds(10),
+            {QStringLiteral("logs"), TestPaths::fakeClusterDir() + QStringLiteral("/fakecluster.py")});
+        QPointer<CombinedLogsViewController> window = open({pod + ":app"});
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(window).contains(pod + "/app tick 1\n"), kStreamTimeout);
+        const QString cut = QString(LogLineDecoder::kMaxLineLength, QLatin1Char('x')) +
+                            QStringLiteral(" \u2026 [line cut: 9,995,000 more characters]");
+        QVERIFY(textOf(window).startsWith("before\n" + cut + "\nafter\n" + pod + "/app tick 1\n"));
+        window->logTextView()->viewport()->grab(); // painted as well
+
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
     }
 
     // Above its bound the window drops its oldest lines, whole, says so below the text, and keeps

@@ -4,7 +4,7 @@
 // events table's first order and colours.
 #include "core/console/consolemodel.h"
 #include "core/kinds/deployment.h"
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
@@ -44,7 +44,7 @@ public:
         tabs = new QTabWidget(this);
         deployments = new DeploymentController(this);
         cronJobs = new CronJobController(this);
-        events = new SharedContentViewController(Kinds::event(), this);
+        events = new SharedContentViewController(KindRegistry::descriptor("event"), this);
         tabs->addTab(deployments, QStringLiteral("Deployments"));
         tabs->addTab(cronJobs, QStringLiteral("Cron jobs"));
         tabs->addTab(events, QStringLiteral("Events"));
@@ -414,7 +414,7 @@ private Q_SLOTS:
         window_->namespaceName = namespaceName;
         CronJobController* table = window_->cronJobs;
         QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
-        table->controller().mergeRows(parseListing(Kinds::cronJob(),
+        table->controller().mergeRows(parseListing(KindRegistry::descriptor("cronjob"),
                                                    "backup\t0 2 * * *\tfalse\t\t\t2024-03-01T08:00:00Z\n"
                                                    "cleanup\t*/30 * * * *\tfalse\ta\t\t2024-03-01T08:00:00Z\n"
                                                    "weekly-report\t0 6 * * 1\ttrue\t\t\t2024-03-01T08:00:00Z")
@@ -447,7 +447,7 @@ private Q_SLOTS:
         SharedContentViewController* table = window_->events;
         QVERIFY(listOnce(table));
         QTableView* view = table->tableView();
-        const int age = Kinds::event().columnNamed("startTimeInterval");
+        const int age = KindRegistry::descriptor("event").columnNamed("startTimeInterval");
         QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), age);
         QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(arrangedNames(table),
@@ -456,7 +456,10 @@ private Q_SLOTS:
                               "web-7d4b9c8f6-fghij.17b9a0c4"}));
         const int probe = arrangedRow(table, "web-7d4b9c8f6-fghij.17b9a0c4");
         QCOMPARE(
-            view->model()->index(probe, Kinds::event().columnNamed("message")).data().toString(),
+            view->model()
+                ->index(probe, KindRegistry::descriptor("event").columnNamed("message"))
+                .data()
+                .toString(),
             "Readiness probe failed: HTTP probe failed with statuscode: 503 body: not ready retry later");
 
         // As drawn: the warning's type in orange, the normal event's in the text colour.

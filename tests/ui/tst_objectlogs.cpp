@@ -55,9 +55,9 @@ private:
     PrimaryContentController* host() const {
         return page_->kubeSplitViewController()->primaryContentController();
     }
-    // The table of a sidebar name, shown.
-    SharedContentViewController* show(const QString& sidebarName) {
-        host()->showSidebarResource(sidebarName);
+    // The table of a kind word, shown.
+    SharedContentViewController* show(const QString& kind) {
+        host()->showSidebarResource(kind);
         return host()->selectedTable();
     }
     static int rowNamed(SharedContentViewController* table, const QString& name) {
@@ -119,9 +119,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(group_));
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
-        for (const auto& [sidebar, name] :
-             {std::pair{"deployments", "api"}, std::pair{"services", "legacy-db"},
-              std::pair{"jobs", "reindex-shards"}}) {
+        for (const auto& [sidebar, name] : {std::pair{"deployment", "api"}, std::pair{"service", "legacy-db"},
+                                            std::pair{"job", "reindex-shards"}}) {
             SharedContentViewController* table = show(sidebar);
             QVERIFY(table);
             QTRY_VERIFY_WITH_TIMEOUT(rowNamed(table, name) >= 0, 20000);
@@ -131,7 +130,7 @@ private Q_SLOTS:
     void cleanup() {
         for (CombinedLogsViewController* window : logsWindows())
             window->close();
-        for (const char* sidebar : {"deployments", "services", "jobs"})
+        for (const char* sidebar : {"deployment", "service", "job"})
             show(sidebar)->tableView()->clearSelection();
     }
 
@@ -143,15 +142,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clicked");
         QTest::addColumn<QStringList>("targets");
         QTest::newRow("deployment, nothing selected")
-            << "deployments" << QStringList{} << "web" << QStringList{"deploy/web"};
+            << "deployment" << QStringList{} << "web" << QStringList{"deploy/web"};
         QTest::newRow("deployment, another selected")
-            << "deployments" << QStringList{"web"} << "api" << QStringList{"deploy/api"};
+            << "deployment" << QStringList{"web"} << "api" << QStringList{"deploy/api"};
         QTest::newRow("service outside two selected")
-            << "services" << QStringList{"web", "legacy-db"} << "kubernetes" << QStringList{"svc/kubernetes"};
+            << "service" << QStringList{"web", "legacy-db"} << "kubernetes" << QStringList{"svc/kubernetes"};
         QTest::newRow("service among three selected")
-            << "services" << QStringList{"web", "api-public", "legacy-db"} << "web"
+            << "service" << QStringList{"web", "api-public", "legacy-db"} << "web"
             << QStringList{"svc/api-public", "svc/legacy-db", "svc/web"};
-        QTest::newRow("job") << "jobs" << QStringList{} << "cleanup-28493070"
+        QTest::newRow("job") << "job" << QStringList{} << "cleanup-28493070"
                              << QStringList{"job/cleanup-28493070"};
     }
     void contextMenuOpensTheChosenObjects() {
@@ -178,11 +177,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sidebar");
         QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QStringList>("targets"); // what the toolbar opens; none: disabled
-        for (const char* sidebar : {"deployments", "services", "jobs"})
+        for (const char* sidebar : {"deployment", "service", "job"})
             QTest::addRow("%s, nothing chosen", sidebar) << sidebar << QStringList{} << QStringList{};
-        QTest::newRow("one deployment") << "deployments" << QStringList{"api"} << QStringList{"deploy/api"};
-        QTest::newRow("one service") << "services" << QStringList{"web"} << QStringList{"svc/web"};
-        QTest::newRow("two jobs") << "jobs" << QStringList{"reindex-shards", "backup-manual-001"}
+        QTest::newRow("one deployment") << "deployment" << QStringList{"api"} << QStringList{"deploy/api"};
+        QTest::newRow("one service") << "service" << QStringList{"web"} << QStringList{"svc/web"};
+        QTest::newRow("two jobs") << "job" << QStringList{"reindex-shards", "backup-manual-001"}
                                   << QStringList{"job/backup-manual-001", "job/reindex-shards"};
     }
     void enabling() {

@@ -1,7 +1,7 @@
 // The pod table's containers cell and what acts on it: toggles painted by the delegate and
 // chosen with real clicks, the cell kept or rebuilt by listings, the logs request and the copy
 // into a container through the real panel (kubectl is the recording stand-in here).
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
@@ -56,7 +56,7 @@ const QStringList kPods{podLine("web-1", "web sidecar"), podLine("api-1", "api p
 
 void fill(PodController* table, const QStringList& lines) {
     QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
-    table->controller().mergeRows(parseListing(Kinds::pod(), lines.join('\n')).rows);
+    table->controller().mergeRows(parseListing(KindRegistry::descriptor("pod"), lines.join('\n')).rows);
     QVERIFY(merged.wait(5000));
 }
 

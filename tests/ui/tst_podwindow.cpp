@@ -1,11 +1,13 @@
 // The pod table's toggles in a main window against the fake cluster, through the real kubectl:
 // the toolbar items and the main menu's items enabled as the pod table answers, View Logs from
-// the toolbar, and a copy into a container that lands in the fake cluster's container.
+// the toolbar and from a row's menu, and a copy into a container that lands in the fake
+// cluster's container.
 #include "app/appdelegate.h"
 #include "core/process/shell.h"
 #include "support/clusterwindow.h"
 #include "support/containertoggles.h"
 #include "support/fakecluster.h"
+#include "support/fakeclusteradmin.h"
 #include "support/filedialogdriver.h"
 #include "support/processtable.h"
 #include "support/testpaths.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -32,6 +35,11 @@ Q_DECLARE_METATYPE(ContainerPairs)
 
 namespace {
 using Toggles = QList<QPair<QString, int>>; // (pod, toggle), clicked in this order
+
+const QString kSixContainers = QStringLiteral("six-containers");
+QStringList sixContainers() {
+    return {"app", "sidecar", "proxy", "metrics", "log-shipper", "config-watch"};
+}
 
 void writeFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).path());
@@ -56,7 +64,7 @@ private:
     PrimaryContentController* host() const {
         return page_->kubeSplitViewController()->primaryContentController();
     }
-    PodController* pods() const { return qobject_cast<PodController*>(host()->podItem); }
+    PodController* pods() const { return qobject_cast<PodController*>(host()->page("pod")); }
     QString consoleText() const {
         QStringList lines;
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
@@ -88,6 +96,8 @@ private Q_SLOTS:
         QVERIFY(dir_.isValid());
         setKubectlExecutablePath(TestPaths::kubectl());
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
+        QVERIFY(
+            cluster_.adminPost("/_admin/objects", fakeClusterRunningPod(kSixContainers, sixContainers())));
         delegate_ = new AppDelegate(this);
         QVERIFY(!delegate_->createCacheDirectory().has_value());
         page_ = openClusterWindow(*delegate_, cluster_.kubeconfig(), &group_);
@@ -95,7 +105,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page_->kubeSplitViewController()->currentNamespace,
                                   QStringLiteral("default"), 20000);
         QVERIFY(pods());
-        QTRY_VERIFY_WITH_TIMEOUT(rowOfPod(pods(), "debug") >= 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOfPod(pods(), "debug") >= 0 && rowOfPod(pods(), kSixContainers) >= 0,
+                                 20000);
         connect(pods(), &PodController::openLogs, this,
                 [this](const CombinedLogsRequest& request) { opened_.append(request); });
     }
@@ -103,13 +114,13 @@ private Q_SLOTS:
     void init() {
         opened_.clear();
         clicked_.clear();
-        host()->setCurrentWidget(host()->podItem);
+        host()->setCurrentWidget(host()->page("pod"));
         pods()->tableView()->viewport()->grab(); // painted, top row first: the cells are made
     }
 
     void cleanup() {
         // Every toggle clicked here is clicked again, the selection cleared.
-        host()->setCurrentWidget(host()->podItem);
+        host()->setCurrentWidget(host()->page("pod"));
         const Toggles again = clicked_;
         for (const auto& [pod, which] : again)
             if (toggleAt(pods(), rowOfPod(pods(), pod), which)->on)
@@ -130,14 +141,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("copyMenu");
         QTest::addColumn<bool>("copyNameMenu");
         QTest::newRow("nothing chosen")
-            << Toggles{} << QStringList{} << "pods" << false << false << false << true << false;
+            << Toggles{} << QStringList{} << "pod" << false << false << false << true << false;
         QTest::newRow("one container")
-            << Toggles{{"debug", 0}} << QStringList{} << "pods" << true << true << false << true << false;
+            << Toggles{{"debug", 0}} << QStringList{} << "pod" << true << true << false << true << false;
         QTest::newRow("two containers") << Toggles{{"debug", 0}, {"api-5c6d7e8f9-klmno", 1}} << QStringList{}
-                                        << "pods" << true << false << false << true << false;
+                                        << "pod" << true << false << false << true << false;
         QTest::newRow("a selected pod")
-            << Toggles{} << QStringList{"debug"} << "pods" << true << false << true << true << true;
-        QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "config maps" << false
+            << Toggles{} << QStringList{"debug"} << "pod" << true << false << true << true << true;
+        QTest::newRow("another table") << Toggles{{"debug", 0}} << QStringList{} << "configmap" << false
                                        << false << false << false << true;
     }
     void enabling() {
@@ -194,6 +205,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             window->logTextView()->toPlainText().contains("web-7d4b9c8f6-abcde/nginx line 5"), 20000);
         QCOMPARE(ProcessTable::withSecondArgument("logs").size(), 2);
+        QVERIFY(window->close());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
+    }
+
+    // View Logs from the row's menu of a pod with six containers (more than kubectl follows
+    // unless told it may): the lines of all six show.
+    void viewLogsOfAPodWithSixContainers() {
+        QTableView* view = pods()->tableView();
+        group_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group_));
+        const QPoint at =
+            view->visualRect(view->model()->index(rowOfPod(pods(), kSixContainers), 0)).center();
+        QTest::mouseClick(group_->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(group_, at));
+        QTRY_VERIFY(QApplication::activePopupWidget() == pods()->contextMenu());
+        QMenu* menu = pods()->contextMenu();
+        QAction* viewLogs = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("View Logs"))
+                viewLogs = action;
+        QVERIFY(viewLogs && viewLogs->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(viewLogs).center());
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(opened_.first().containers, (ContainerPairs{{kSixContainers, "--all-containers"}}));
+
+        CombinedLogsViewController* window = nullptr;
+        for (QWidget* candidate : QApplication::topLevelWidgets())
+            if (auto* logs = qobject_cast<CombinedLogsViewController*>(candidate); logs && logs->isVisible())
+                window = logs;
+        QVERIFY(window);
+        for (const QString& container : sixContainers())
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                window->logTextView()->toPlainText().contains(kSixContainers + "/" + container + " line 5\n"),
+                qPrintable(window->logTextView()->toPlainText()), 20000);
         QVERIFY(window->close());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessTable::withSecondArgument("logs").isEmpty(), 20000);
     }

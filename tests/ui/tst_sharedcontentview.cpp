@@ -1,7 +1,6 @@
 // The table widget: filtering, sorting by typed values, the clicked row before the selection,
 // one refresh timer while shown, and the space bar.
 #include "core/kinds/kindregistry.h"
-#include "core/kinds/kinds.h"
 #include "core/process/shell.h"
 #include "core/tables/listingparser.h"
 #include "platform/alerts.h"
@@ -88,7 +87,7 @@ QStringList arrangedNames(PodController* table) {
 
 void fill(PodController* table, const QString& output) {
     QSignalSpy merged(&table->controller(), &ResourceTableController::tableItemsChanged);
-    table->controller().mergeRows(parseListing(Kinds::pod(), output).rows);
+    table->controller().mergeRows(parseListing(KindRegistry::descriptor("pod"), output).rows);
     QVERIFY(merged.wait(5000));
 }
 

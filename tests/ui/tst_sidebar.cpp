@@ -1,6 +1,7 @@
 #include "ui/style/images.h"
 #include "ui/window/sidebarcontroller.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -73,26 +74,47 @@ private Q_SLOTS:
                 QVERIFY2(!namedImage(kind.imageName()).isNull(), qPrintable(kind.imageName()));
     }
 
+    // The rows a user sees, top to bottom, each kind's row carrying its kind word; choosing a row
+    // (by the mouse or by its kind word) reports its kind and its name lower-cased.
     void rowsAndSelection() {
         SidebarController sidebar;
+        sidebar.resize(220, 700);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         QSignalSpy chosen(&sidebar, &SidebarController::resourceSelected);
         QTreeWidget* view = sidebar.sidebarOutlineView();
-        QCOMPARE(view->topLevelItemCount(), 4);
-        int rows = 0;
-        QStringList names;
-        for (QTreeWidgetItemIterator it(view); *it; ++it, ++rows)
-            names << (*it)->text(0);
-        QCOMPARE(rows, 18);
-        QCOMPARE(names.at(1), QStringLiteral("Pods"));
-        QCOMPARE(names.at(17), QStringLiteral("Events"));
+        QStringList rows;
+        QMap<QString, QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            const QString kind = (*it)->data(0, SidebarController::KindRole).toString();
+            rows << (kind.isEmpty() ? (*it)->text(0) : (*it)->text(0) + "=" + kind);
+            items.insert((*it)->text(0), *it);
+        }
+        QCOMPARE(rows, (QStringList{"Infrastructure", "Pods=pod", "Deployments=deployment",
+                                    "Services=service", "Persistent Volumes=persistentvolume",
+                                    "Endpoints=endpoint", "Daemon Sets=daemonset", "Replica Sets=replicaset",
+                                    "Tasks", "Cron Jobs=cronjob", "Jobs=job", "Configuration",
+                                    "Cluster Roles=clusterrole", "Config Maps=configmap", "Secrets=secret",
+                                    "Service Accounts=serviceaccount", "Status", "Events=event"}));
 
-        sidebar.selectRow(1);
+        const auto click = [view](QTreeWidgetItem* item) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        };
+        sidebar.selectKind("pod");
         QCOMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.last().first().toString(), QStringLiteral("pods"));
-        sidebar.selectRow(names.indexOf("Service Accounts"));
-        QCOMPARE(chosen.last().first().toString(), QStringLiteral("service accounts"));
-        sidebar.selectRow(0); // a header is reported too; the tab host has no tab for it
-        QCOMPARE(chosen.last().first().toString(), QStringLiteral("infrastructure"));
+        QCOMPARE(chosen.last(), (QVariantList{"pod", "pods"}));
+        click(items.value("Service Accounts"));
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen.last(), (QVariantList{"serviceaccount", "service accounts"}));
+        click(items.value("Infrastructure")); // a header is reported too; the tab host has no tab for it
+        QCOMPARE(chosen.size(), 3);
+        QCOMPARE(chosen.last(), (QVariantList{"", "infrastructure"}));
+        // Names and scope words are no kind words: the selection stays.
+        sidebar.selectKind("pods");
+        sidebar.selectKind("replicasets");
+        sidebar.selectKind("");
+        QCOMPARE(chosen.size(), 3);
+        QCOMPARE(view->currentItem(), items.value("Infrastructure"));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "app/appdelegate.h"
 #include "core/kinds/kubetableitem.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "core/tables/resourcetablemodel.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
@@ -185,61 +185,45 @@ private Q_SLOTS:
     // The host's named tabs in their order, with the sidebar name and the scope words that reach
     // each.
     void namedTabs_data() {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("field"); // the kind word
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("sidebarName");
         QTest::addColumn<QStringList>("scopes");
-        QTest::newRow("podItem") << "podItem" << 0 << "podTab"
-                                 << "pods" << QStringList{"pod", "container"};
-        QTest::newRow("deployItem") << "deployItem" << 1 << "deploymentTab"
+        QTest::newRow("pod") << "pod" << 0 << "podTab"
+                             << "pods" << QStringList{"pod", "container"};
+        QTest::newRow("deployment") << "deployment" << 1 << "deploymentTab"
                                     << "deployments" << QStringList{"deployment"};
-        QTest::newRow("serviceItem") << "serviceItem" << 2 << "serviceTab"
-                                     << "services" << QStringList{"service"};
-        QTest::newRow("persistentVolumeItem") << "persistentVolumeItem" << 3 << "persistentvolumeTab"
-                                              << "persistent volumes" << QStringList{"persistentvolume"};
-        QTest::newRow("cronJobItem") << "cronJobItem" << 4 << "cronjobTab"
-                                     << "cron jobs" << QStringList{"cronjob"};
-        QTest::newRow("configMapItem") << "configMapItem" << 5 << "configmapTab"
-                                       << "config maps" << QStringList{"configmap"};
-        QTest::newRow("secretItem") << "secretItem" << 6 << "secretTab"
-                                    << "secrets" << QStringList{"secret"};
-        QTest::newRow("eventItem") << "eventItem" << 7 << "eventTab"
-                                   << "events" << QStringList{"event"};
-        QTest::newRow("endpointItem") << "endpointItem" << 8 << "endpointTab"
-                                      << "endpoints" << QStringList{"endpoint"};
-        QTest::newRow("jobItem") << "jobItem" << 9 << "jobTab"
-                                 << "jobs" << QStringList{"job"};
-        QTest::newRow("serviceAccountItem") << "serviceAccountItem" << 10 << "serviceaccountTab"
-                                            << "service accounts" << QStringList{"serviceaccount"};
-        QTest::newRow("clusterRoleItem") << "clusterRoleItem" << 11 << "clusterroleTab"
-                                         << "cluster roles" << QStringList{"clusterrole"};
-        QTest::newRow("replicaSetItem") << "replicaSetItem" << 12 << "replicasetTab"
-                                        << "replica sets" << QStringList{"replicasets"};
-        QTest::newRow("daemonSetItem") << "daemonSetItem" << 13 << "daemonsetTab"
-                                       << "daemon sets" << QStringList{"daemonsets"};
+        QTest::newRow("service") << "service" << 2 << "serviceTab"
+                                 << "services" << QStringList{"service"};
+        QTest::newRow("persistentvolume") << "persistentvolume" << 3 << "persistentvolumeTab"
+                                          << "persistent volumes" << QStringList{"persistentvolume"};
+        QTest::newRow("cronjob") << "cronjob" << 4 << "cronjobTab"
+                                 << "cron jobs" << QStringList{"cronjob"};
+        QTest::newRow("configmap") << "configmap" << 5 << "configmapTab"
+                                   << "config maps" << QStringList{"configmap"};
+        QTest::newRow("secret") << "secret" << 6 << "secretTab"
+                                << "secrets" << QStringList{"secret"};
+        QTest::newRow("event") << "event" << 7 << "eventTab"
+                               << "events" << QStringList{"event"};
+        QTest::newRow("endpoint") << "endpoint" << 8 << "endpointTab"
+                                  << "endpoints" << QStringList{"endpoint"};
+        QTest::newRow("job") << "job" << 9 << "jobTab"
+                             << "jobs" << QStringList{"job"};
+        QTest::newRow("serviceaccount") << "serviceaccount" << 10 << "serviceaccountTab"
+                                        << "service accounts" << QStringList{"serviceaccount"};
+        QTest::newRow("clusterrole") << "clusterrole" << 11 << "clusterroleTab"
+                                     << "cluster roles" << QStringList{"clusterrole"};
+        QTest::newRow("replicaset") << "replicaset" << 12 << "replicasetTab"
+                                    << "replica sets" << QStringList{"replicasets"};
+        QTest::newRow("daemonset") << "daemonset" << 13 << "daemonsetTab"
+                                   << "daemon sets" << QStringList{"daemonsets"};
     }
     void namedTabs() {
         QFETCH(QString, field);
         QFETCH(QString, sidebarName);
         QFETCH(QStringList, scopes);
-        const QHash<QString, QWidget*> fields = {
-            {"podItem", host()->podItem},
-            {"deployItem", host()->deployItem},
-            {"serviceItem", host()->serviceItem},
-            {"persistentVolumeItem", host()->persistentVolumeItem},
-            {"cronJobItem", host()->cronJobItem},
-            {"configMapItem", host()->configMapItem},
-            {"secretItem", host()->secretItem},
-            {"eventItem", host()->eventItem},
-            {"endpointItem", host()->endpointItem},
-            {"jobItem", host()->jobItem},
-            {"serviceAccountItem", host()->serviceAccountItem},
-            {"clusterRoleItem", host()->clusterRoleItem},
-            {"replicaSetItem", host()->replicaSetItem},
-            {"daemonSetItem", host()->daemonSetItem},
-        };
-        QWidget* page = fields.value(field);
+        QWidget* page = host()->page(field);
         QVERIFY(page);
         QTEST(host()->indexOf(page), "index");
         QTEST(page->objectName(), "page");
@@ -259,18 +243,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(names(pods).contains("debug"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("configmap")).contains("app-config"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!names(host()->contentController("clusterrole")).isEmpty(), 20000);
-        QCOMPARE(host()->currentWidget(), host()->podItem);
+        QCOMPARE(host()->currentWidget(), host()->page("pod"));
     }
 
     // The pod page is the pod table, over the fake cluster's pods of the namespace; the other
     // listed kinds are the shared table.
     void podPageIsThePodTable() {
-        auto* pods = qobject_cast<PodController*>(host()->podItem);
+        auto* pods = qobject_cast<PodController*>(host()->page("pod"));
         QVERIFY(pods);
         QCOMPARE(host()->contentController("pod"), pods);
         QCOMPARE(host()->contentController("container"), pods);
-        QVERIFY(!qobject_cast<PodController*>(host()->configMapItem));
-        QVERIFY(qobject_cast<SharedContentViewController*>(host()->configMapItem));
+        QVERIFY(!qobject_cast<PodController*>(host()->page("configmap")));
+        QVERIFY(qobject_cast<SharedContentViewController*>(host()->page("configmap")));
 
         const QStringList seeded = stateNames(cluster_, "Pod", "default");
         QVERIFY(!seeded.isEmpty());
@@ -310,7 +294,7 @@ private Q_SLOTS:
         QSignalSpy loading(&table->controller(), &ResourceTableController::loadingChanged);
         sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
         QCOMPARE(host()->selectedTabName, QStringLiteral("service accounts"));
-        QCOMPARE(host()->currentWidget(), host()->serviceAccountItem);
+        QCOMPARE(host()->currentWidget(), host()->page("serviceaccount"));
         // Listed once, without echo.
         QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 20000);
         QVERIFY(drainQueues()); // a second listing would have started by now
@@ -321,7 +305,7 @@ private Q_SLOTS:
         rows = sidebar->sidebarOutlineView()->findItems("Tasks", Qt::MatchExactly);
         sidebar->sidebarOutlineView()->setCurrentItem(rows.first());
         QCOMPARE(host()->selectedTabName, QStringLiteral("tasks"));
-        QCOMPARE(host()->currentWidget(), host()->serviceAccountItem);
+        QCOMPARE(host()->currentWidget(), host()->page("serviceaccount"));
     }
 
     void createArguments() {
@@ -342,7 +326,7 @@ private Q_SLOTS:
         };
         write("one.yaml", "created-one");
         write("more/deeper/two.yaml", "created-two");
-        host()->showSidebarResource("config maps");
+        host()->showSidebarResource("configmap");
         host()->createResources({dir_.filePath("one.yaml"), dir_.filePath("more")});
         QTRY_VERIFY_WITH_TIMEOUT(cluster_.object("ConfigMap", "created-one").has_value(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(cluster_.object("ConfigMap", "created-two").has_value(), 20000);
@@ -402,7 +386,7 @@ private Q_SLOTS:
         writeConfigMap(folder + "/sub/c.yaml", tag + "-c");
         writeConfigMap(folder + "/B.YAML", tag + "-upper"); // only ".yaml" can be created
         writeConfigMap(folder + "/notes.yml", tag + "-yml");
-        host()->showSidebarResource("config maps");
+        host()->showSidebarResource("configmap");
         const int createsBefore = configMapCreates(cluster_);
         const qsizetype createsEchoed = echoedCreates().size();
 
@@ -507,7 +491,7 @@ private Q_SLOTS:
         qputenv("KUBE_EDITOR", "false");
         Preferences::setPreferredEditor(QStringLiteral("Visual Studio Code"));
 
-        host()->showSidebarResource("config maps");
+        host()->showSidebarResource("configmap");
         auto* table = host()->contentController("configmap");
         QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("created-one"), 20000);
         const int row = [&] {
@@ -533,7 +517,7 @@ private Q_SLOTS:
     // Each column is as wide as its content once the table has filled, the last one taking what
     // is left; a width the user sets by dragging a column's edge stays through later listings.
     void columnsFitTheirContent() {
-        host()->showSidebarResource("endpoints");
+        host()->showSidebarResource("endpoint");
         auto* table = host()->contentController("endpoint");
         QTableView* view = table->tableView();
         QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("web") && names(table).contains("kubernetes"), 20000);
@@ -590,7 +574,7 @@ private Q_SLOTS:
     // Quick Look of the selection from a slow server: the key returns to the event loop at once,
     // while the fetch still runs, and the preview fills once the server answers.
     void quickLookOfTheSelection() {
-        host()->showSidebarResource("config maps");
+        host()->showSidebarResource("configmap");
         auto* table = host()->contentController("configmap");
         QTRY_VERIFY_WITH_TIMEOUT(names(table).size() >= 2, 20000);
         QVERIFY(cluster_.adminPost(
@@ -621,8 +605,8 @@ private Q_SLOTS:
         for (int i = 0; i < host()->count(); ++i)
             QVERIFY2(qobject_cast<SharedContentViewController*>(host()->widget(i)),
                      qPrintable(host()->widget(i)->objectName()));
-        QVERIFY(qobject_cast<DeploymentController*>(host()->deployItem));
-        QVERIFY(qobject_cast<CronJobController*>(host()->cronJobItem));
+        QVERIFY(qobject_cast<DeploymentController*>(host()->page("deployment")));
+        QVERIFY(qobject_cast<CronJobController*>(host()->page("cronjob")));
         QTRY_VERIFY_WITH_TIMEOUT(names(host()->contentController("event")).contains("web.17b9a0b2"), 20000);
     }
 
@@ -646,13 +630,13 @@ private Q_SLOTS:
             QTRY_VERIFY(cluster->isVisible());
         };
 
-        host()->showSidebarResource("pods");
+        host()->showSidebarResource("pod");
         openMenu();
         QVERIFY(!runNow->isEnabled());
         QTest::keyClick(cluster, Qt::Key_Escape);
         QTRY_VERIFY(!cluster->isVisible());
 
-        host()->showSidebarResource("cron jobs");
+        host()->showSidebarResource("cronjob");
         SharedContentViewController* table = host()->contentController("cronjob");
         QTRY_VERIFY_WITH_TIMEOUT(names(table).contains("cleanup"), 20000);
         QAbstractItemModel* model = table->tableView()->model();
@@ -680,9 +664,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QString>("scope");
         QTest::addColumn<bool>("fromConsole");
-        QTest::newRow("pods, from the table") << "pods"
+        QTest::newRow("pods, from the table") << "pod"
                                               << "pod" << false;
-        QTest::newRow("config maps, from the console field") << "config maps"
+        QTest::newRow("config maps, from the console field") << "configmap"
                                                              << "configmap" << true;
     }
     void findFocusesTheSearchField() {

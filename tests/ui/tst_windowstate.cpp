@@ -1,7 +1,7 @@
 #include "app/appdelegate.h"
 #include "core/kubectl/appstate.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
 #include "support/settingsfixture.h"

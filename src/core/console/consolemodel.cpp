@@ -1,5 +1,6 @@
 #include "core/console/consolemodel.h"
 
+#include "core/console/consolerendering.h"
 #include "core/process/dispatchqueue.h"
 
 #include <QRegularExpression>
@@ -19,7 +20,9 @@ ConsoleModel::ConsoleModel(QObject* parent)
 
 void ConsoleModel::addEntry(const QString& command, const QString& response,
                             const std::optional<ConsoleError>& error) {
-    ConsoleEntry entry{QDateTime::currentDateTimeUtc(), command, response};
+    // Only what the console shows of the response is kept: a listing's echo can be megabytes,
+    // and every entry is kept for the history. The cut text renders as the whole one would.
+    ConsoleEntry entry{QDateTime::currentDateTimeUtc(), command, shownResponse(response)};
     entries_.append(entry);
     QPointer<ConsoleModel> weak(this);
     dispatchMainAsync([weak, entry, error] {

@@ -19,6 +19,9 @@ struct ConsolePiece {
 // The most of a response that the console shows, in user-perceived characters.
 inline constexpr qsizetype kConsoleResponseLimit = 3000;
 
+// The response as the console shows it: its first characters up to the limit, and an ellipsis
+// after a cut. Shown again, the result stays as it is.
+QString shownResponse(const QString& response);
 // "yyyy-MM-dd HH:mm:ss" in universal time, whatever the local zone.
 QString consoleTimestamp(const QDateTime& date);
 // The pieces of one entry in order: timestamp, prompt arrow, command line, response, error line.

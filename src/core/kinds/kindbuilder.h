@@ -19,11 +19,14 @@
 // the writes run on the main queue.
 template <class Model> class KindBuilder final {
 public:
-    KindBuilder(QString kind, QString resourceName, QString humanReadableResourceName) {
-        descriptor_.kind = std::move(kind);
+    // The kind word and listing template come from the kind's registry entry.
+    KindBuilder(const QString& kind, const ListingTemplate& listing, QString resourceName,
+                QString humanReadableResourceName) {
+        descriptor_.kind = kind;
+        descriptor_.listing = listing;
         descriptor_.resourceName = std::move(resourceName);
         descriptor_.humanReadableResourceName = std::move(humanReadableResourceName);
-        descriptor_.outputArguments = descriptor_.listing().outputArguments;
+        descriptor_.outputArguments = listing.outputArguments;
     }
 
     KindBuilder& text(QString Model::*member) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/kinds/kubetableitem.h"
-#include "core/kubectl/listingtemplates.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +9,15 @@
 #include <QVariant>
 #include <functional>
 #include <variant>
+
+// How a kind is listed: the resource word after "get", the output arguments that follow the
+// context and namespace arguments, and how many TAB-separated fields one object's line holds.
+// TAB and line feed are real characters in the templates, never backslash escapes.
+struct ListingTemplate {
+    QString word;
+    QStringList outputArguments;
+    int fieldCount = 0;
+};
 
 // One converted field of a listed object.
 using FieldValue = std::variant<QString, qint64, bool, QStringList>;
@@ -60,7 +68,7 @@ struct FirstSort {
 // the window and what its rows offer is its entry in the kinds registry.
 class KindDescriptor {
 public:
-    QString kind;                      // key of the kind's listing template
+    QString kind;                      // the kind word of its registry entry
     QString resourceName;              // kubectl's word for edit, delete and preview
     QString humanReadableResourceName; // the noun of the delete question
     // The line printed on standard output for a row with the wrong number of fields, made from the
@@ -72,6 +80,7 @@ public:
     FirstSort firstSort;
     // The name of the colour of a row's text; empty for the standard text colour.
     std::function<QString(KubeTableItem&)> colorName;
+    ListingTemplate listing; // the listing template of its registry entry
     // The arguments after the namespace argument: the kind's listing template, as mended where
     // the template as written fails on current clusters.
     QStringList outputArguments;
@@ -84,8 +93,7 @@ public:
     // Writes converted values into a row this descriptor made. Main queue.
     std::function<RowChange(KubeTableItem& item, const QList<FieldValue>& values)> apply;
 
-    const ListingTemplate& listing() const;
-    int fieldCount() const { return listing().fieldCount; }
+    int fieldCount() const { return listing.fieldCount; }
     // "kubectl", "get", the word, "--context=" and the context, the namespace argument, then
     // `outputArguments`.
     QStringList listingArguments(const QString& context, const QString& namespaceArgument) const;

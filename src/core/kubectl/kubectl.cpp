@@ -78,6 +78,7 @@ std::optional<KubeCtl::Contexts> KubeCtl::parseContexts(const QString& output) {
 
 void KubeCtl::getContexts(const std::function<void(const QStringList&, const QString&)>& completion) {
     std::shared_ptr<Shell> shell = makeShell();
+    shell->outputReadAtEnd = true;
     const ConsoleRef console(mainWindowConsole());
     const auto listed = [console, completion](const QString& output, const std::optional<QString>& error) {
         if (error)
@@ -113,7 +114,9 @@ void KubeCtl::getNamespaces(const QString& context,
     if (!context.isEmpty())
         arguments.append(QStringLiteral("--context=") + context);
     arguments.append(namespacesTemplateArgument());
-    makeShell()->runAsync(
+    std::shared_ptr<Shell> shell = makeShell();
+    shell->outputReadAtEnd = true;
+    shell->runAsync(
         arguments, true, {}, [completion](const QString& output, const std::optional<QString>& error) {
             if (error)
                 postConsoleError(
@@ -131,6 +134,7 @@ void KubeCtl::useContext(const QString& name, const std::function<void(bool)>& c
     if (name.isEmpty())
         return;
     std::shared_ptr<Shell> shell = makeShell();
+    shell->outputReadAtEnd = true;
     const auto used = [name, completion](const QString&, const std::optional<QString>& error) {
         if (error) {
             postLoadFailure(QStringLiteral("Context "), name, *error);
@@ -177,6 +181,7 @@ void KubeCtl::setNamespace(const QString& name, const QString& context,
     else
         arguments << QStringLiteral("--") << context;
     std::shared_ptr<Shell> shell = makeShell();
+    shell->outputReadAtEnd = true;
     onKubeconfigLane(configPath, [shell, arguments, set] {
         const CommandResult result = shell->runSync(arguments, false, {});
         set(result.output, result.error);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/kubectl/kubectl.h"
-
 #include <QString>
 
 class ConsoleModel;
+class KubeCtl;
 
 // What a window hands to everything it makes that runs kubectl for it: the window's context and
 // namespace, its kubectl front, its kubeconfig path and its console. The window's split view

@@ -1,5 +1,6 @@
 #include "core/logs/combinedlogstreams.h"
 
+#include "core/logs/loglinedecoder.h"
 #include "core/process/dispatchqueue.h"
 
 #include <QLocale>
@@ -23,9 +24,12 @@ QStringList CombinedLogs::logArguments(const QString& kubectlPath, const QString
                           QStringLiteral("--context=") + context,
                           QStringLiteral("-n") + namespaceName};
     // The object and its container come after the end of the options, so that a pod named like
-    // an option is still a pod; "all containers" is the one option a pair carries.
+    // an option is still a pod; "all containers" is the one option a pair carries. kubectl follows
+    // each container on a request of its own, and refuses a pod of more than five unless it may
+    // make more.
     if (pair.container == QLatin1String("--all-containers"))
-        arguments << pair.container << QStringLiteral("--") << pair.target;
+        arguments << pair.container << QStringLiteral("--max-log-requests=%1").arg(kMaxLogRequests)
+                  << QStringLiteral("--") << pair.target;
     else
         arguments << QStringLiteral("--") << pair.target << pair.container;
     return arguments;
@@ -54,6 +58,10 @@ qsizetype CombinedLogs::colorIndex(qsizetype pairIndex) {
     return pairIndex % foregroundColorNames().size();
 }
 
+QString CombinedLogs::failureText(const LogPair& pair, const QString& error) {
+    return legendText(pair) + QStringLiteral(": ") + error.trimmed() + QLatin1Char('\n');
+}
+
 QString CombinedLogs::trimmedNote() {
     return QStringLiteral("Only the newest %1 lines are kept; older lines have been removed.")
         .arg(QLocale(QLocale::English).toString(kKeptLines));
@@ -64,6 +72,41 @@ QString CombinedLogs::trimmedNote() {
 struct CombinedLogStreams::Pending {
     QMutex mutex;
     QList<LogChunk> chunks;
+};
+
+// One stream's text as its thread decodes it; touched only on that thread, by one piece at a time
+// and then by the end. The QPointer is only copied there and looked at on the main thread.
+struct CombinedLogStreams::StreamText {
+    LogPair pair;
+    int index = 0;
+    std::shared_ptr<Pending> pending;
+    QPointer<CombinedLogStreams> streams;
+    LogLineDecoder output;
+    bool printed = false; // anything on standard output
+    LogLineDecoder errorLines;
+    QString error; // standard error, kept until standard output has begun
+
+    void receive(const QByteArray& outputBytes, const QByteArray& errorBytes) {
+        if (!outputBytes.isEmpty()) {
+            printed = true;
+            handOn(output.decode(outputBytes));
+        } else if (!printed) {
+            error += errorLines.decode(errorBytes);
+        }
+    }
+    void end() {
+        // A last line that never got its line break is still a line.
+        handOn(output.finish());
+        // Standard error is only shown when it is all there is: a stream that failed before it
+        // printed anything (kubectl refused, the pod is gone) says why.
+        error += errorLines.finish();
+        if (!printed && !error.trimmed().isEmpty())
+            handOn(CombinedLogs::failureText(pair, error));
+    }
+    void handOn(const QString& text) const {
+        if (!text.isEmpty())
+            post(pending, streams, {text, index});
+    }
 };
 
 CombinedLogStreams::CombinedLogStreams(QObject* parent)
@@ -83,28 +126,30 @@ void CombinedLogStreams::start(const QList<LogPair>& containers, const QString& 
         if (!kubeConfigPath.isEmpty())
             shell->environment.insert(QStringLiteral("KUBECONFIG"), kubeConfigPath);
         shells_.push_back(shell);
-        const int index = int(i);
-        // Called on the stream's thread: the QPointer is only copied there and looked at on the
-        // main thread.
-        shell->runStreaming(CombinedLogs::logArguments(kubectl, context, namespaceName, containers.at(i)),
-                            [pending = pending_, self = QPointer<CombinedLogStreams>(this),
-                             index](const QString& output, const std::optional<QString>&) {
-                                // Standard-error pieces come with an empty output: never shown.
-                                if (output.isEmpty())
-                                    return;
-                                bool first = false;
-                                {
-                                    QMutexLocker lock(&pending->mutex);
-                                    first = pending->chunks.isEmpty();
-                                    pending->chunks.append({output, index});
-                                }
-                                // Only the first chunk into an empty list schedules the delivery,
-                                // which takes all that came in until it runs.
-                                if (first)
-                                    dispatchMainAfter(kDeliveryMsecs,
-                                                      [pending, self] { deliver(pending, self); });
-                            });
+        auto stream = std::make_shared<StreamText>();
+        stream->pair = containers.at(i);
+        stream->index = int(i);
+        stream->pending = pending_;
+        stream->streams = this;
+        shell->runStreaming(
+            CombinedLogs::logArguments(kubectl, context, namespaceName, stream->pair),
+            [stream](const QByteArray& output, const QByteArray& error) { stream->receive(output, error); },
+            [stream] { stream->end(); });
     }
+}
+
+void CombinedLogStreams::post(const std::shared_ptr<Pending>& pending,
+                              const QPointer<CombinedLogStreams>& self, LogChunk chunk) {
+    bool first = false;
+    {
+        QMutexLocker lock(&pending->mutex);
+        first = pending->chunks.isEmpty();
+        pending->chunks.append(std::move(chunk));
+    }
+    // Only the first chunk into an empty list schedules the delivery, which takes all that came
+    // in until it runs.
+    if (first)
+        dispatchMainAfter(kDeliveryMsecs, [pending, self] { deliver(pending, self); });
 }
 
 void CombinedLogStreams::deliver(const std::shared_ptr<Pending>& pending,

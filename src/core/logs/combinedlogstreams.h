@@ -19,7 +19,7 @@ struct LogPair {
     bool operator==(const LogPair&) const = default;
 };
 
-// A piece of one stream's standard output, as the pipe delivered it; `index` is the pair's.
+// Whole lines of one stream's standard output, each decoded on its own; `index` is the pair's.
 struct LogChunk {
     QString text;
     int index = 0;
@@ -27,13 +27,18 @@ struct LogChunk {
 
 // The texts and rules of the combined logs window that need no display.
 namespace CombinedLogs {
-// The follow command of one pair, eight words; the first is the kubectl to run.
+// How many containers of one object kubectl may follow at once: far more than a pod has.
+constexpr int kMaxLogRequests = 1000;
+// The follow command of one pair; the first word is the kubectl to run.
 QStringList logArguments(const QString& kubectlPath, const QString& context, const QString& namespaceName,
                          const LogPair& pair);
 // The namespace, " Logs | " and the pairs' containers joined by ",".
 QString windowTitle(const QString& namespaceName, const QList<LogPair>& containers);
 // A legend row's text: the target, ":" and the container.
 QString legendText(const LogPair& pair);
+// What the window shows of a stream that ended with an error before it printed anything: the
+// legend's text, ": " and kubectl's error, on a line of its own.
+QString failureText(const LogPair& pair, const QString& error);
 // The named colours of the pairs, in order; pair i takes entry i mod their count.
 const QStringList& foregroundColorNames();
 qsizetype colorIndex(qsizetype pairIndex);
@@ -46,8 +51,9 @@ constexpr int kTrimBatchLines = 1000;
 QString trimmedNote();
 } // namespace CombinedLogs
 
-// The log streams of one window: one Shell per pair, each following its pair's log. Chunks of
-// standard output reach the main thread in `chunksReceived`; standard error is never passed on.
+// The log streams of one window: one Shell per pair, each following its pair's log. Standard
+// output reaches the main thread in `chunksReceived`, in whole lines; standard error only as the
+// failure text of a stream that ended before it printed anything.
 // A busy stream delivers thousands of small chunks a second: they are gathered as they come and
 // handed over together, within a few hundredths of a second, all that arrived meanwhile at once.
 class CombinedLogStreams final : public QObject {
@@ -72,7 +78,11 @@ Q_SIGNALS:
     void chunksReceived(const QList<LogChunk>& chunks);
 
 private:
+    struct StreamText;
     struct Pending;
+    // On a stream's thread: adds the chunk to what is pending, and has it delivered.
+    static void post(const std::shared_ptr<Pending>& pending, const QPointer<CombinedLogStreams>& self,
+                     LogChunk chunk);
     // On the main thread: hands over what is pending, unless this object is gone.
     static void deliver(const std::shared_ptr<Pending>& pending, const QPointer<CombinedLogStreams>& self);
 

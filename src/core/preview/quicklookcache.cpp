@@ -83,6 +83,7 @@ std::optional<QString> QuickLookCache::quickLookFile(const QString& currentNames
         return fresh;
     const QString path = filePath(currentNamespace, name);
     std::shared_ptr<Shell> shell = makeShell();
+    shell->outputReadAtEnd = true;
     const CommandResult result =
         shell->runSync(fetchArguments(currentNamespace, resourceName, name), false, {});
     if (result.error)
@@ -106,23 +107,25 @@ bool QuickLookCache::requestQuickLookFile(const QString& currentNamespace, const
     // The cache lives as long as its context (the table that owns it); both are only touched on
     // the main thread.
     QPointer<QObject> owner(context);
-    kubeCtl.makeShell()->runAsync(fetchArguments(currentNamespace, resourceName, name), false, {},
-                                  [this, owner, path, done = std::move(done)](
-                                      const QString& output, const std::optional<QString>& error) {
-                                      // On the worker: the file is written here, so that a large object costs
-                                      // the window nothing either.
-                                      const bool stored = !error && storeFetched(path, output);
-                                      dispatchMainAsync([this, owner, path, stored, done] {
-                                          if (!owner)
-                                              return;
-                                          pending_.remove(path);
-                                          // Taken when the output has arrived, as the blocking fetch does.
-                                          if (stored)
-                                              cacheTimes.insert(path, now());
-                                          if (done)
-                                              done(stored ? std::optional<QString>(path) : std::nullopt);
-                                      });
-                                  });
+    std::shared_ptr<Shell> shell = kubeCtl.makeShell();
+    shell->outputReadAtEnd = true;
+    shell->runAsync(fetchArguments(currentNamespace, resourceName, name), false, {},
+                    [this, owner, path, done = std::move(done)](const QString& output,
+                                                                const std::optional<QString>& error) {
+                        // On the worker: the file is written here, so that a large object costs
+                        // the window nothing either.
+                        const bool stored = !error && storeFetched(path, output);
+                        dispatchMainAsync([this, owner, path, stored, done] {
+                            if (!owner)
+                                return;
+                            pending_.remove(path);
+                            // Taken when the output has arrived, as the blocking fetch does.
+                            if (stored)
+                                cacheTimes.insert(path, now());
+                            if (done)
+                                done(stored ? std::optional<QString>(path) : std::nullopt);
+                        });
+                    });
     return true;
 }
 

@@ -16,9 +16,10 @@
 #endif
 
 namespace {
-// Where a child that outlives the application writes one of its streams. The file is the owner's
-// alone (kubectl prints the edited object) and its name is gone once the child has opened it; this
-// handle reads what the child wrote.
+// Where a child writes one of its streams when they are not pipes (it outlives the application, or
+// its output is read once at its end). The file is the owner's alone (kubectl prints the objects
+// and their secrets) and its name is gone once the child has opened it; this handle reads what the
+// child wrote.
 class StreamFile {
 public:
     StreamFile()
@@ -167,7 +168,7 @@ CommandOutcome CommandRunner::run() {
     QProcess process;
     std::optional<StreamFile> standardOutput;
     std::optional<StreamFile> standardError;
-    if (atQuit_ == AtQuit::LeaveRunning) {
+    if (atQuit_ == AtQuit::LeaveRunning || command_.outputReadAtEnd) {
         standardOutput.emplace();
         standardError.emplace();
         if (!standardOutput->open() || !standardError->open())
@@ -211,13 +212,10 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
     const auto handOn = [&onChunk](const QByteArray& data, bool isError) {
         if (data.isEmpty())
             return;
-        const std::optional<QString> text = decodeUtf8(data);
-        if (!text)
-            return;
         if (isError)
-            onChunk(QString(), *text);
+            onChunk(QByteArray(), data);
         else
-            onChunk(*text, std::nullopt);
+            onChunk(data, QByteArray());
     };
     // Emitted while `awaitEnd` waits, on this thread.
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
@@ -226,7 +224,7 @@ void CommandRunner::runStreaming(const ChunkHandler& onChunk) {
                      [&process, &handOn] { handOn(process.readAllStandardError(), true); });
 
     if (!startChild(process)) {
-        onChunk(QString(), unexpectedError(process.errorString()));
+        onChunk(QByteArray(), unexpectedError(process.errorString()).toUtf8());
         return;
     }
     awaitEnd(process, std::nullopt);

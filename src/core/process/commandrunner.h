@@ -30,6 +30,11 @@ struct Command {
     // Whether the child leads a process group of its own, which is what is ended (a user's
     // program and whatever it started), rather than the child alone.
     bool ownProcessGroup = false;
+    // Whether a blocking run's streams go to files of the owner's alone, read once the child has
+    // ended, rather than to pipes read as it writes: kubectl writes a listing a few bytes at a
+    // time, and each piece would wake the waiting thread. Only for runs whose output is wanted
+    // whole and that end by themselves; a stream always reads as it goes.
+    bool outputReadAtEnd = false;
 };
 
 // What a blocking run saw, both streams decoded strictly as UTF-8.
@@ -65,8 +70,9 @@ public:
     };
     // Told what a started blocking run saw, on the run's thread, before `run` returns.
     using EchoHandler = std::function<void(const CommandOutcome& outcome)>;
-    // One piece of a stream, on the stream's thread: output, or (with an empty output) an error.
-    using ChunkHandler = std::function<void(const QString& output, const std::optional<QString>& error)>;
+    // One piece of a stream, on the stream's thread, as the pipe delivered it: standard output, or
+    // (with an empty output) standard error.
+    using ChunkHandler = std::function<void(const QByteArray& output, const QByteArray& error)>;
 
     explicit CommandRunner(Command command, AtQuit atQuit = AtQuit::End,
                            ChildProcesses& children = ChildProcesses::processWide());
@@ -82,10 +88,11 @@ public:
     // while the child runs (pipes or files), so a child that fills one is never blocked by the
     // other. A child that does not start gives `started` false and the launch error.
     CommandOutcome run();
-    // Blocks until the child has ended, calling `onChunk` for every piece of output as it arrives:
-    // neither split into lines nor joined, each decoded on its own, a piece that is not valid UTF-8
-    // dropped whole. A stream has no error path of its own: a child that does not start is told as
-    // one error piece. Always recorded, whatever `AtQuit` says; a stream has no time limit.
+    // Blocks until the child has ended, calling `onChunk` for every piece of output as it arrives,
+    // its bytes as they are: a piece may end inside a line or inside a character, so only the
+    // receiver, which sees the pieces joined, can decode them. A stream has no error path of its
+    // own: a child that does not start is told as one error piece, the launch error in UTF-8.
+    // Always recorded, whatever `AtQuit` says; a stream has no time limit.
     void runStreaming(const ChunkHandler& onChunk);
     // From any thread: ends the child that runs now (SIGTERM), or the next one as soon as it has
     // started when none runs yet.

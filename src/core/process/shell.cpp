@@ -71,11 +71,15 @@ QString Shell::echoText(const QString& text) {
 }
 
 Command Shell::makeCommand(const QStringList& arguments) const {
+    Command command{launchPath, arguments, environment, timeLimit};
+    command.outputReadAtEnd = outputReadAtEnd;
     const QString supervisor = actionSupervisorPath();
-    if (!supervisedKeep || supervisor.isEmpty())
-        return {launchPath, arguments, environment, timeLimit};
-    return {supervisor, QStringList{QString::number(*supervisedKeep), launchPath} + arguments, environment,
-            timeLimit, true};
+    if (supervisedKeep && !supervisor.isEmpty()) {
+        command.program = supervisor;
+        command.arguments = QStringList{QString::number(*supervisedKeep), launchPath} + arguments;
+        command.ownProcessGroup = true;
+    }
+    return command;
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
@@ -131,7 +135,7 @@ void Shell::terminateStream() {
         stream_->terminate();
 }
 
-void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
+void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk, EndHandler onEnd) {
     // Made here rather than on the worker, so that a stream ended before its worker begins is
     // ended as soon as its child starts.
     Command command = makeCommand(arguments);
@@ -149,14 +153,17 @@ void Shell::runStreaming(const QStringList& arguments, ChunkHandler onChunk) {
     // The worker holds the Shell weakly: once it is released, data that arrives is ignored, and
     // its destructor ends the stream.
     std::weak_ptr<Shell> weak = weak_from_this();
-    DispatchQueue::shellQueue().async([weak, runner, onChunk = std::move(onChunk)] {
+    DispatchQueue::shellQueue().async([weak, runner, onChunk = std::move(onChunk), onEnd = std::move(onEnd)] {
         if (weak.expired())
             return;
-        runner->runStreaming([&weak, &onChunk](const QString& output, const std::optional<QString>& error) {
+        runner->runStreaming([&weak, &onChunk](const QByteArray& output, const QByteArray& error) {
             if (!weak.expired())
                 onChunk(output, error);
         });
         if (std::shared_ptr<Shell> self = weak.lock()) {
+            // Told before the stream counts as ended, so that whoever sees it ended has been told.
+            if (onEnd)
+                onEnd();
             QMutexLocker lock(&self->streamMutex_);
             if (self->stream_ == runner)
                 self->stream_.reset();

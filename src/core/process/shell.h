@@ -4,7 +4,6 @@
 #include "core/process/commandrunner.h"
 
 #include <QMutex>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -29,7 +28,8 @@ QStringList withKubectlExecutable(const QStringList& arguments);
 class Shell final : public std::enable_shared_from_this<Shell> {
 public:
     using Completion = std::function<void(const QString& output, const std::optional<QString>& error)>;
-    using ChunkHandler = std::function<void(const QString& output, const std::optional<QString>& error)>;
+    using ChunkHandler = CommandRunner::ChunkHandler;
+    using EndHandler = std::function<void()>;
 
     static std::shared_ptr<Shell> create();
     ~Shell();
@@ -55,6 +55,10 @@ public:
     // non-zero exit status or a death by signal then becomes the run's error ("main.sh exited with
     // status 1."). None: the exit status is not read.
     std::optional<QString> failingProgram;
+    // Whether the output is read once the run has ended rather than as it comes, for the runs the
+    // application starts itself whose output it only wants whole (listings, previews, kubeconfig
+    // reads); never for a command the user typed.
+    bool outputReadAtEnd = false;
 
     // The limit of every new Shell: two minutes, well above the 30 to 60 s kubectl takes to list
     // 50 000 pods, yet an answer in the console before a user gives up. Tests shorten it.
@@ -69,8 +73,9 @@ public:
     void runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,
                   Completion completion);
     // A long-running child whose output is handed on chunk by chunk, as it arrives, on the
-    // stream's worker thread. The first word is taken as it is: callers pass kubectl's path.
-    void runStreaming(const QStringList& arguments, ChunkHandler onChunk);
+    // stream's worker thread, and `onEnd` once its child has ended; neither once this Shell is
+    // released. The first word is taken as it is: callers pass kubectl's path.
+    void runStreaming(const QStringList& arguments, ChunkHandler onChunk, EndHandler onEnd = {});
 
     // Whether this Shell's stream child is still running.
     bool isStreaming() const;

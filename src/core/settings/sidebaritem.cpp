@@ -14,7 +14,7 @@ const QList<SidebarItem>& sidebarTree() {
         for (const KindEntry* kind : KindRegistry::sidebarOrder()) {
             if (headers.isEmpty() || headers.last().name != kind->sidebarGroup)
                 headers.append(SidebarItem(kind->sidebarGroup));
-            headers.last().children.append(SidebarItem(kind->sidebarTitle));
+            headers.last().children.append(SidebarItem(kind->sidebarTitle, {}, kind->kind));
         }
         return headers;
     }();

@@ -6,12 +6,14 @@
 // One row of the window's sidebar: a header with its kinds, or a kind.
 struct SidebarItem {
     SidebarItem() = default;
-    SidebarItem(QString name, QList<SidebarItem> children = {})
+    SidebarItem(QString name, QList<SidebarItem> children = {}, QString kind = {})
         : name(std::move(name))
-        , children(std::move(children)) {}
+        , children(std::move(children))
+        , kind(std::move(kind)) {}
 
     QString name;
     QList<SidebarItem> children;
+    QString kind; // a kind's word in the kinds registry; empty for a header
 
     bool isHeader() const { return !children.isEmpty(); }
     bool isLeaf() const { return children.isEmpty(); }

@@ -1,5 +1,6 @@
 #include "core/tables/cronjobrun.h"
 
+#include "core/kubectl/kubectl.h"
 #include "core/tables/resourcetablecontroller.h"
 #include "core/util/randomutilities.h"
 #include "core/util/textutilities.h"

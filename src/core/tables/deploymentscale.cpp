@@ -1,5 +1,6 @@
 #include "core/tables/deploymentscale.h"
 
+#include "core/kubectl/kubectl.h"
 #include "core/tables/resourcetablecontroller.h"
 
 QString DeploymentScale::question(const Deployment& deployment) {

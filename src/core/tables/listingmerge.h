@@ -18,7 +18,8 @@ struct ListingMerge {
 // The lookup: the position of the first row with exactly this name, or -1.
 using FirstRowNamed = std::function<qsizetype(const QString& name)>;
 
-// Merges the parsed rows into `tableItems` by name, main queue only. A name listed twice updates
+// Merges the parsed rows into `tableItems` by name, main queue only (on any thread into an empty
+// table, which makes every row anew and touches nothing shared). A name listed twice updates
 // the first row of that name twice (the later line wins); names new to the table are made anew
 // each time, since rows made by this merge are not looked up.
 ListingMerge mergeListing(const KindDescriptor& kind, const KubeTableItems& tableItems,

@@ -1,6 +1,7 @@
 #include "core/tables/resourcetablecontroller.h"
 
 #include "core/console/consolemodel.h"
+#include "core/kubectl/kubectl.h"
 #include "core/kubectl/objectnames.h"
 #include "core/process/dispatchqueue.h"
 #include "core/tables/listingmerge.h"
@@ -95,19 +96,31 @@ void ResourceTableController::loadContent(bool logToConsole) {
     ++listingsRunning_;
     const KindDescriptor* kind = &kind_;
     const QStringList arguments = listingArguments();
-    windowState().windowKubeCtl().makeShell()->runAsync(
+    // A table that is empty now is most likely still empty when its rows come (the first fill):
+    // its rows are then made on the worker, and the main queue only takes them.
+    const bool fillsEmptyTable = model_.tableItems().isEmpty();
+    std::shared_ptr<Shell> shell = windowState().windowKubeCtl().makeShell();
+    shell->outputReadAtEnd = true;
+    shell->runAsync(
         arguments, logToConsole, {},
-        [self, kind, arguments, logToConsole](const QString& output, const std::optional<QString>& error) {
+        [self, kind, arguments, logToConsole, fillsEmptyTable](const QString& output,
+                                                               const std::optional<QString>& error) {
             // On the "shellQueue" worker: the split and conversions read nothing of the table.
             // A failed listing prints nothing and so empties the table.
-            ParsedListing parsed = parseListing(*kind, output);
-            printMismatches(parsed.mismatches);
-            dispatchMainAsync([self, rows = std::move(parsed.rows), error, arguments, logToConsole] {
-                if (!self)
-                    return;
-                --self->listingsRunning_;
-                self->reportListingError(error, logToConsole, arguments);
-                self->mergeRows(rows);
+            auto parsed = std::make_shared<ParsedListing>(parseListing(*kind, output));
+            printMismatches(parsed->mismatches);
+            std::shared_ptr<ListingMerge> made;
+            if (fillsEmptyTable)
+                made = std::make_shared<ListingMerge>(
+                    mergeListing(*kind, {}, parsed->rows, [](const QString&) { return qsizetype(-1); }));
+            dispatchMainAsync([self, parsed, made, error, arguments, logToConsole]() mutable {
+                if (self) {
+                    --self->listingsRunning_;
+                    self->reportListingError(error, logToConsole, arguments);
+                    self->mergeRows(parsed->rows, made.get());
+                }
+                // Tens of thousands of rows are freed where they were made, not here.
+                DispatchQueue::shellQueue().async([parsed = std::move(parsed), made = std::move(made)] {});
             });
         });
 }
@@ -146,8 +159,17 @@ void ResourceTableController::resetContent(bool logToConsole) {
 }
 
 void ResourceTableController::mergeRows(const QList<ParsedRow>& rows) {
-    ListingMerge merge = mergeListing(kind_, model_.tableItems(), rows,
-                                      [this](const QString& name) { return model_.firstRowNamed(name); });
+    mergeRows(rows, nullptr);
+}
+
+void ResourceTableController::mergeRows(const QList<ParsedRow>& rows, ListingMerge* madeForEmptyTable) {
+    // Rows made for an empty table are what the merge would make while the table is still empty;
+    // once a merge or a reset has been between, they are not used.
+    ListingMerge merge = madeForEmptyTable && model_.tableItems().isEmpty()
+                             ? std::move(*madeForEmptyTable)
+                             : mergeListing(kind_, model_.tableItems(), rows, [this](const QString& name) {
+                                   return model_.firstRowNamed(name);
+                               });
     model_.rowsChanged(merge.changedRows);
     applyTableItems(std::move(merge.newItems), std::move(merge.staleIndexes));
     if (!merge.changedContainers.isEmpty()) {

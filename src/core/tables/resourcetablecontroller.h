@@ -2,6 +2,7 @@
 
 #include "core/kinds/kinddescriptor.h"
 #include "core/kubectl/kubewindowstate.h"
+#include "core/tables/listingmerge.h"
 #include "core/tables/listingparser.h"
 #include "core/tables/resourcetablemodel.h"
 
@@ -96,6 +97,8 @@ Q_SIGNALS:
     void containerCellsChanged(const QList<int>& arrangedRows);
 
 private:
+    // The same, given the merge the worker made for this listing while the table was empty, if any.
+    void mergeRows(const QList<ParsedRow>& rows, ListingMerge* madeForEmptyTable);
     void refresh();
     void reportListingError(const std::optional<QString>& error, bool echoed, const QStringList& arguments);
     void mergeTableItems(const KubeTableItems& newItems, const std::set<int>& staleIndexes);

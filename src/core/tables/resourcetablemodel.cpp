@@ -129,6 +129,13 @@ void ResourceTableModel::rowsChanged(QList<int> rows) {
 }
 
 void ResourceTableModel::cellsChanged(const QList<int>& rows, int column) {
-    for (int row : rows)
-        Q_EMIT dataChanged(index(row, column), index(row, column));
+    // One signal per run of neighbouring rows: a first fill changes every row's cell.
+    qsizetype i = 0;
+    while (i < rows.size()) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        Q_EMIT dataChanged(index(rows.at(i), column), index(rows.at(j), column));
+        i = j + 1;
+    }
 }

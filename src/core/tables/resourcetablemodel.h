@@ -45,6 +45,7 @@ public:
     // The rows' values changed in place: one signal per run of changed rows, or one for the whole
     // table when most rows changed.
     void rowsChanged(QList<int> rows);
+    // One column's cells of these rows (ascending) changed: one signal per run of neighbouring rows.
     void cellsChanged(const QList<int>& rows, int column);
 
 private:

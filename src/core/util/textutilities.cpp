@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 void Glob::compilePattern() {
     patternRegex = QStringLiteral("^") + pattern + QStringLiteral("$");
@@ -48,16 +49,25 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
 }
 
 QString truncated(const QString& text, qsizetype length, const QString& trailing) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0) {
-        ++count;
-        if (count == length) {
-            const qsizetype cut = finder.position();
-            return cut >= text.size() ? text : text.left(cut) + trailing;
+    if (length <= 0)
+        return text.isEmpty() ? text : trailing;
+    // The finder works out every boundary of what it is given up front, and a text can be a whole
+    // listing: it is given a front that grows until the cut falls inside it. Whether a boundary
+    // falls at a position depends only on what comes before it and the character at it, so one
+    // at least a code unit before the front's end (a whole surrogate pair) is one of the text.
+    qsizetype front = std::min(text.size(), 2 * length + 16);
+    for (;;) {
+        const bool whole = front == text.size();
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), front);
+        qsizetype count = 0;
+        for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+            if (!whole && at + 1 >= front)
+                break;
+            if (++count == length)
+                return at >= text.size() ? text : text.left(at) + trailing;
         }
+        if (whole)
+            return text;
+        front = std::min(text.size(), 2 * front);
     }
-    if (length <= 0 && !text.isEmpty())
-        return trailing;
-    return text;
 }

@@ -1,13 +1,13 @@
 #include "ui/tables/cronjobcontroller.h"
 
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/tables/cronjobrun.h"
 
 #include <QAction>
 #include <QMenu>
 
 CronJobController::CronJobController(const KubeWindowState* windowState, QWidget* parent)
-    : SharedContentViewController(Kinds::cronJob(), windowState, parent) {
+    : SharedContentViewController(KindRegistry::descriptor(QStringLiteral("cronjob")), windowState, parent) {
     QMenu* menu = contextMenu();
     QAction* first = menu->actions().value(0);
     auto* runNow = new QAction(QStringLiteral("Run Now"), menu);

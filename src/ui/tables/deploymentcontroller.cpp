@@ -1,6 +1,6 @@
 #include "ui/tables/deploymentcontroller.h"
 
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
 #include "core/tables/deploymentscale.h"
 #include "platform/alerts.h"
 #include "ui/tables/sliderdelegate.h"
@@ -10,8 +10,9 @@
 #include <QTableView>
 
 DeploymentController::DeploymentController(const KubeWindowState* windowState, QWidget* parent)
-    : SharedContentViewController(Kinds::deployment(), windowState, parent)
-    , sliderColumn_(Kinds::deployment().columnNamed(QStringLiteral("desired")))
+    : SharedContentViewController(KindRegistry::descriptor(QStringLiteral("deployment")), windowState, parent)
+    , sliderColumn_(
+          KindRegistry::descriptor(QStringLiteral("deployment")).columnNamed(QStringLiteral("desired")))
     , slider_(qobject_cast<SliderDelegate*>(tableView()->itemDelegateForColumn(sliderColumn_))) {
     tableView()->horizontalHeader()->resizeSection(sliderColumn_, 220);
     connect(slider_, &SliderDelegate::released, this, &DeploymentController::sliderChanged);

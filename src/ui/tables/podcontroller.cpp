@@ -2,7 +2,8 @@
 
 #include "core/actions/actiondispatch.h"
 #include "core/actions/customactionitem.h"
-#include "core/kinds/kinds.h"
+#include "core/kinds/kindregistry.h"
+#include "core/kubectl/kubectl.h"
 #include "core/process/dispatchqueue.h"
 #include "ui/tables/containerbuttondelegate.h"
 #include "ui/tables/copyfilechooser.h"
@@ -16,8 +17,9 @@
 #include <cstdio>
 
 PodController::PodController(const KubeWindowState* windowState, QWidget* parent)
-    : SharedContentViewController(Kinds::pod(), windowState, parent)
-    , containersColumn_(Kinds::pod().columnNamed(QStringLiteral("containersColumn"))) {
+    : SharedContentViewController(KindRegistry::descriptor(QStringLiteral("pod")), windowState, parent)
+    , containersColumn_(
+          KindRegistry::descriptor(QStringLiteral("pod")).columnNamed(QStringLiteral("containersColumn"))) {
     containersDelegate_ = new ContainerButtonDelegate(
         [this](const QModelIndex& index) { return containersCell(index); },
         [this](ContainerButton& button) { selectContainer(button); }, tableView());

@@ -54,6 +54,9 @@ SharedContentViewController::SharedContentViewController(const KindDescriptor& k
     tableView_->horizontalHeader()->resizeSection(0, 260);
     // The last column takes what the others leave; they are sized to their content when rows come.
     tableView_->horizontalHeader()->setStretchLastSection(true);
+    // A column's content width is taken from the rows on screen and a few around them: measuring
+    // a thousand rows of every column held the window for a tenth of a second at a big first fill.
+    tableView_->horizontalHeader()->setResizeContentsPrecision(kColumnSizingSample);
     tableView_->horizontalHeader()->viewport()->installEventFilter(this);
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
         if (headerHeld_ && !fittingColumns_)

@@ -100,6 +100,8 @@ protected:
 
 private:
     void showContextMenu(const QPoint& position);
+    // The rows a column's content width is measured over.
+    static constexpr int kColumnSizingSample = 100;
     // When the table fills from empty, each column not sized by hand takes its content's width.
     void fitColumnsWhenFilled();
     void offerSpaceToMainMenu();

@@ -10,8 +10,6 @@
 SharedContentViewController* TableFactory::makeContentController(const KindEntry& kind,
                                                                  const KubeWindowState* windowState,
                                                                  QWidget* parent) {
-    if (!kind.descriptor)
-        return nullptr;
     // A kind's capabilities pick its controller: the kinds whose rows offer actions of their own
     // get theirs, the others the shared table.
     SharedContentViewController* table = nullptr;
@@ -22,7 +20,7 @@ SharedContentViewController* TableFactory::makeContentController(const KindEntry
     else if (kind.has(KindEntry::Runnable))
         table = new CronJobController(windowState, parent);
     else
-        table = new SharedContentViewController(*kind.descriptor, windowState, parent);
+        table = new SharedContentViewController(kind.descriptor, windowState, parent);
     // The pod table chooses its own targets; the other loggable kinds name their objects.
     if (kind.has(KindEntry::Loggable) && !kind.has(KindEntry::Containers))
         table->offerObjectLogs(kind.logsTargetPrefix);

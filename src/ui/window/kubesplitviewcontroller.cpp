@@ -3,7 +3,7 @@
 #include "core/console/consoleentry.h"
 #include "core/process/dispatchqueue.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/destinationview.h"
 #include "ui/window/podconsolesplitviewcontroller.h"
@@ -26,7 +26,7 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     setStretchFactor(1, 1);
     setSizes({190, 900});
     // Built with "Pods" chosen; the tab host is not there yet, so nothing is listed by it.
-    static_cast<SidebarController*>(sidebarSplitItem_.data())->selectRow(1);
+    static_cast<SidebarController*>(sidebarSplitItem_.data())->selectKind(QStringLiteral("pod"));
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
     consoleController_->setKubeCtl(&kubeCtl);
     primaryContentController_ = new PrimaryContentController(this);

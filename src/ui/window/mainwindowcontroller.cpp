@@ -5,7 +5,7 @@
 #include "core/console/consolemodel.h"
 #include "core/kubectl/appstate.h"
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "core/util/pathutilities.h"
 #include "platform/kubeconfigchooser.h"
 #include "platform/openurl.h"

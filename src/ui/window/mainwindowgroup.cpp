@@ -1,7 +1,7 @@
 #include "ui/window/mainwindowgroup.h"
 
 #include "core/settings/preferences.h"
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 #include "ui/window/mainwindowcontroller.h"
 
 #include <QCloseEvent>

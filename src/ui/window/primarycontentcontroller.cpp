@@ -14,10 +14,8 @@
 #include "ui/window/mainwindowcontroller.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QPointer>
 #include <cstdio>
-#include <cstdlib>
 
 PrimaryContentController::PrimaryContentController(KubeSplitViewController* kubeSplitViewController,
                                                    QWidget* parent)
@@ -30,50 +28,23 @@ PrimaryContentController::PrimaryContentController(KubeSplitViewController* kube
         for (const QString& scope : kind.scopeWords)
             scopeMap.insert(scope, kind.sidebarName());
     }
-    podItem = tab(QStringLiteral("pod"));
-    deployItem = tab(QStringLiteral("deployment"));
-    serviceItem = tab(QStringLiteral("service"));
-    persistentVolumeItem = tab(QStringLiteral("persistentvolume"));
-    cronJobItem = tab(QStringLiteral("cronjob"));
-    configMapItem = tab(QStringLiteral("configmap"));
-    secretItem = tab(QStringLiteral("secret"));
-    eventItem = tab(QStringLiteral("event"));
-    endpointItem = tab(QStringLiteral("endpoint"));
-    jobItem = tab(QStringLiteral("job"));
-    serviceAccountItem = tab(QStringLiteral("serviceaccount"));
-    clusterRoleItem = tab(QStringLiteral("clusterrole"));
-    replicaSetItem = tab(QStringLiteral("replicaset"));
-    daemonSetItem = tab(QStringLiteral("daemonset"));
     connect(this, &QStackedWidget::currentChanged, this, &PrimaryContentController::validationChanged);
 }
 
 QWidget* PrimaryContentController::addTable(const KindEntry& kind) {
-    QWidget* page = TableFactory::makeContentController(kind, windowState(), this);
-    if (auto* table = qobject_cast<SharedContentViewController*>(page))
-        connect(table, &SharedContentViewController::validationChanged, this, [this, table] {
-            if (currentWidget() == table)
-                Q_EMIT validationChanged();
-        });
-    if (!page) {
-        auto* label =
-            new QLabel(QStringLiteral("%1 are not listed in this version.").arg(kind.pageTitle), this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setEnabled(false);
-        page = label;
-    }
-    page->setObjectName(kind.kind + QStringLiteral("Tab"));
-    addWidget(page);
-    return page;
+    SharedContentViewController* table = TableFactory::makeContentController(kind, windowState(), this);
+    connect(table, &SharedContentViewController::validationChanged, this, [this, table] {
+        if (currentWidget() == table)
+            Q_EMIT validationChanged();
+    });
+    table->setObjectName(kind.kind + QStringLiteral("Tab"));
+    addWidget(table);
+    return table;
 }
 
-QWidget* PrimaryContentController::tab(const QString& kind) const {
-    QWidget* page = findChild<QWidget*>(kind + QStringLiteral("Tab"), Qt::FindDirectChildrenOnly);
-    if (!page) {
-        // Every named tab is a kind of the registry: a missing one is a programming error.
-        std::fprintf(stderr, "No tab for the kind %s\n", qPrintable(kind));
-        std::abort();
-    }
-    return page;
+QWidget* PrimaryContentController::page(const QString& kind) const {
+    const KindEntry* entry = KindRegistry::byKind(kind);
+    return entry ? sidebarMap.value(entry->sidebarName()) : nullptr;
 }
 
 const KubeWindowState* PrimaryContentController::windowState() const {
@@ -183,12 +154,13 @@ void PrimaryContentController::loadSelectedTab() {
         table->loadContent(false);
 }
 
-void PrimaryContentController::showSidebarResource(const QString& sidebarName) {
-    selectedTabName = sidebarName;
-    const auto tab = sidebarMap.constFind(sidebarName);
-    if (tab == sidebarMap.constEnd())
+void PrimaryContentController::showSidebarResource(const QString& kind, const QString& sidebarName) {
+    const KindEntry* entry = KindRegistry::byKind(kind);
+    selectedTabName = sidebarName.isEmpty() && entry ? entry->sidebarName() : sidebarName;
+    QWidget* tab = page(kind);
+    if (!tab)
         return;
-    const int index = indexOf(*tab);
+    const int index = indexOf(tab);
     setCurrentIndex(index >= 0 ? index : 0);
     loadSelectedTab();
 }

@@ -23,27 +23,13 @@ public:
                                       QWidget* parent = nullptr);
 
     QString selectedTabName;
-    // The pages of the kinds registry, in its order. A kind whose table is not built yet has a page
-    // that says so.
-    QWidget* podItem;
-    QWidget* deployItem;
-    QWidget* serviceItem;
-    QWidget* persistentVolumeItem;
-    QWidget* cronJobItem;
-    QWidget* configMapItem;
-    QWidget* secretItem;
-    QWidget* eventItem;
-    QWidget* endpointItem;
-    QWidget* jobItem;
-    QWidget* serviceAccountItem;
-    QWidget* clusterRoleItem;
-    QWidget* replicaSetItem;
-    QWidget* daemonSetItem;
-
     QMap<QString, QWidget*> sidebarMap;
     QMap<QString, QString> scopeMap;
 
     KubeSplitViewController* kubeSplitViewController() const { return kubeSplitViewController_; }
+    // The page of a kind word of the registry ("pod", "configmap", ...), or null. The pages are
+    // in the registry's order; each is its kind's table.
+    QWidget* page(const QString& kind) const;
     // The table of a custom action's scope word, or null.
     SharedContentViewController* contentController(const QString& scope) const;
     SharedContentViewController* selectedTable() const;
@@ -64,8 +50,10 @@ public:
     void resetAllTabs();
     void reloadContent();
     void loadSelectedTab();
-    // The sidebar's choice: the page of that name is shown and listed once.
-    void showSidebarResource(const QString& sidebarName);
+    // The sidebar's choice: the page of the kind is shown and listed once; `sidebarName` is the
+    // chosen row's name lower-cased, the kind's own when not given. A header has no kind, and
+    // nothing is shown for it.
+    void showSidebarResource(const QString& kind, const QString& sidebarName = {});
     void createFromFileDialog();
     void createResources(const QStringList& paths);
     // The arguments of a create of these paths in the window's context and namespace.
@@ -79,7 +67,6 @@ Q_SIGNALS:
 private:
     const KubeWindowState* windowState() const;
     QWidget* addTable(const KindEntry& kind);
-    QWidget* tab(const QString& kind) const;
 
     KubeSplitViewController* kubeSplitViewController_;
 };

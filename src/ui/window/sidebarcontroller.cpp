@@ -33,6 +33,7 @@ SidebarController::SidebarController(QWidget* parent)
         for (const SidebarItem& kind : header.children) {
             auto* row = new QTreeWidgetItem(headerRow, {kind.name});
             row->setIcon(0, namedImage(kind.imageName()));
+            row->setData(0, KindRole, kind.kind);
         }
     }
     sidebarOutlineView_->expandAll();
@@ -40,10 +41,9 @@ SidebarController::SidebarController(QWidget* parent)
             &SidebarController::showSelectedResource);
 }
 
-void SidebarController::selectRow(int row) {
-    int index = 0;
-    for (QTreeWidgetItemIterator it(sidebarOutlineView_); *it; ++it, ++index) {
-        if (index == row) {
+void SidebarController::selectKind(const QString& kind) {
+    for (QTreeWidgetItemIterator it(sidebarOutlineView_); *it; ++it) {
+        if (!kind.isEmpty() && (*it)->data(0, KindRole).toString() == kind) {
             sidebarOutlineView_->setCurrentItem(*it);
             return;
         }
@@ -54,5 +54,6 @@ void SidebarController::showSelectedResource() {
     const QList<QTreeWidgetItem*> selected = sidebarOutlineView_->selectedItems();
     if (selected.isEmpty())
         return;
-    Q_EMIT resourceSelected(selected.first()->text(0).toLower());
+    const QTreeWidgetItem* row = selected.first();
+    Q_EMIT resourceSelected(row->data(0, KindRole).toString(), row->text(0).toLower());
 }

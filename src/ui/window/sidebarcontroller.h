@@ -15,12 +15,15 @@ public:
     QList<SidebarItem> sidebarItems;
     QTreeWidget* sidebarOutlineView() const { return sidebarOutlineView_; }
 
-    // Selects the row at `row` counting every visible row (row 1 is "Pods").
-    void selectRow(int row);
+    // The role of a row's kind word; a header has none.
+    static constexpr int KindRole = Qt::UserRole;
+
+    // Selects the row of a kind word ("pod", ...); nothing for another word.
+    void selectKind(const QString& kind);
 
 Q_SIGNALS:
-    // The chosen row's name, lower-cased: the key of its table in the tab host.
-    void resourceSelected(const QString& sidebarName);
+    // The chosen row's kind word (empty for a header) and its name, lower-cased.
+    void resourceSelected(const QString& kind, const QString& sidebarName);
 
 private:
     void showSelectedResource();

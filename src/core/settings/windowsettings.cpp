@@ -1,4 +1,4 @@
-#include "core/settings/windowstate.h"
+#include "core/settings/windowsettings.h"
 
 #include "core/kubectl/kubectl.h"
 #include "core/settings/preferences.h"

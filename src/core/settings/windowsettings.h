@@ -32,7 +32,7 @@ void rememberNamespace(QSettings& settings, const QString& context, const QStrin
 // such as a frame from a monitor that is gone.
 std::optional<QRect> frameOnScreens(const QVariant& stored, const QList<QRect>& availableScreens);
 
-// The user-defaults keys of the window state (stored through Preferences).
+// The user-defaults keys of what a window remembers (stored through Preferences).
 namespace SettingsKeys {
 inline const QString lastNamespaces = QStringLiteral("lastNamespaces");
 inline const QString lastContext = QStringLiteral("lastContext");
