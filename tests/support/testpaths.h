@@ -7,7 +7,8 @@ namespace TestPaths {
 QString sourceDir();
 QString appDir();
 QString python3();
-QString kubectl(); // the app folder's kubectl
+QString kubectl();          // the app folder's kubectl
+QString actionSupervisor(); // the app folder's supervisor of action runs
 QString fakeClusterDir();
 QString recorder(); // the recording stand-in for kubectl
 } // namespace TestPaths
