@@ -4,6 +4,8 @@
 # data; nothing the tests use is installed.
 
 install(TARGETS marrowvane RUNTIME DESTINATION bin)
+# The supervisor every action's program runs under.
+install(TARGETS actionsupervisor RUNTIME DESTINATION libexec/marrowvane)
 # The app folder's two links, as they are: the kubectl found when configuring and the Python
 # runtime's prefix.
 install(FILES ${MARROWVANE_APP_DIR}/libexec/marrowvane/kubectl DESTINATION libexec/marrowvane)

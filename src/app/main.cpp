@@ -79,6 +79,11 @@ int main(int argc, char* argv[]) {
         return startupFailed(
             QStringLiteral("Marrowvane cannot start: its kubectl is missing (%1).").arg(kubectl));
     setKubectlExecutablePath(kubectl);
+    const QString supervisor = appRoot + QStringLiteral("/libexec/marrowvane/actionsupervisor");
+    if (!QFileInfo(supervisor).isExecutable())
+        return startupFailed(QStringLiteral("Marrowvane cannot start: its action supervisor is missing (%1).")
+                                 .arg(supervisor));
+    setActionSupervisorPath(supervisor);
     ActionsFolder::setResourcesDirectory(appRoot + QStringLiteral("/share/marrowvane"));
 
     std::unique_ptr<DemoCluster> demoCluster;

@@ -8,6 +8,7 @@
 #include "support/drainqueues.h"
 #include "support/settingsfixture.h"
 #include "support/stdoutcapture.h"
+#include "support/testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         QVERIFY(SettingsFixture::isPrivateToTheSuite());
         setKubectlExecutablePath(QStringLiteral("/opt/app/libexec/kubectl"));
+        setActionSupervisorPath(TestPaths::actionSupervisor());
         setMainWindowAlertPresenter([this](const QString& message, const QString& informativeText,
                                            const QStringList&, std::function<void(bool)>) {
             alerts_.append(message + QLatin1Char('|') + informativeText);
@@ -185,6 +187,83 @@ private Q_SLOTS:
         QVERIFY(console_->entries().isEmpty());
         QVERIFY(running.isEmpty());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/received")));
+    }
+
+    // A program that prints far more than the console can show: of each stream only what the console
+    // needs is kept (its 3000 characters, four bytes each at most, and one more), cut at a
+    // character's edge and marked, however much came.
+    void outputIsKeptWithABound_data() {
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<bool>("toError");
+        QTest::addColumn<QString>("repeated");
+        QTest::newRow("50 MB of y") << QByteArray("yes | head -c 50000000") << false << "y\n";
+        // 12004 bytes fall inside a three-byte character.
+        QTest::newRow("characters of three bytes")
+            << QByteArray("yes '€' | tr -d '\\n' | head -c 3000000") << false << QStringLiteral("€");
+        // The cut's character in two writes: its first byte is held back until the rest comes.
+        QTest::newRow("a character split between two writes at the cut")
+            << QByteArray("head -c 12003 /dev/zero | tr '\\0' a; printf '\\342'; sleep 0.2; printf "
+                          "'\\202\\254 more'")
+            << false << "a";
+        QTest::newRow("50 MB on standard error")
+            << QByteArray("yes error | head -c 50000000 >&2") << true << "error\n";
+    }
+    void outputIsKeptWithABound() {
+        QFETCH(QByteArray, program);
+        QFETCH(bool, toError);
+        QFETCH(QString, repeated);
+        const auto action =
+            makeAction(newFolder(), "#!/bin/sh\n" + program + "\n", R"({"scope": "namespace"})");
+        QSignalSpy ready(console_, &ConsoleModel::entryReady);
+        action->perform({{"NAMESPACE", "default"}});
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 30000);
+        const auto error = ready.first().at(1).value<std::optional<ConsoleError>>();
+        const QString kept =
+            toError ? (error ? error->description : QString()) : console_->entries().first().response;
+        if (!toError)
+            QVERIFY(!error);
+        const qsizetype keep = (3000 + 1) * 4;
+        QVERIFY2(kept.toUtf8().size() <= keep + 3, qPrintable(QString::number(kept.toUtf8().size())));
+        // Enough for all the console shows, and the mark that there was more.
+        QVERIFY2(kept.size() > 3000, qPrintable(QString::number(kept.size())));
+        QVERIFY(kept.endsWith(QStringLiteral("\u2026")));
+        QString expected;
+        while (expected.size() < kept.size())
+            expected += repeated;
+        QCOMPARE(kept.chopped(1), expected.left(kept.size() - 1));
+    }
+
+    // What the runner itself holds of such a run, before any console sees it: the kept size, not
+    // the 50 MB printed.
+    void supervisedRunKeepsItsBound() {
+        std::shared_ptr<Shell> shell = Shell::create();
+        shell->supervisedKeep = 12004;
+        const CommandResult result =
+            shell->runSync({"sh", "-c", "yes | head -c 50000000; yes | head -c 50000000 >&2"}, false, {});
+        QCOMPARE(result.output.toUtf8().size(), 12004 + 3);
+        QVERIFY(result.output.endsWith(QStringLiteral("\u2026")));
+        QVERIFY(result.error);
+        QCOMPARE(result.error->toUtf8().size(), 12004 + 3);
+    }
+
+    // A run is its program and what it started: what the program leaves running when it ends is
+    // ended with it, before the entry shows.
+    void leftoversEndWithTheProgram() {
+        const QString folder = newFolder();
+        const auto action = makeAction(folder,
+                                       "#!/bin/sh\n"
+                                       "sleep 100000 &\n"
+                                       "echo $! > \"${0%/*}/sleep\"\n"
+                                       "echo done\n",
+                                       R"({"scope": "namespace"})");
+        QSignalSpy ready(console_, &ConsoleModel::entryReady);
+        action->perform({{"NAMESPACE", "default"}});
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 30000);
+        QCOMPARE(console_->entries().first().response, QStringLiteral("done\n"));
+        const qint64 sleep = readAll(folder + "/sleep").trimmed().toLongLong();
+        QVERIFY(sleep > 0);
+        // Gone, not merely a zombie: nothing that was its parent is left to wait for it.
+        QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(sleep)));
     }
 
     // "env" cannot run a main file that is not executable: its complaint is the entry's error, and

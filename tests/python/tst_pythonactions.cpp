@@ -231,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(isPythonRunning());
         setPythonScriptFactory([](const QString& url) { return PythonScript::make(url); });
         setKubectlExecutablePath(TestPaths::kubectl());
+        setActionSupervisorPath(TestPaths::actionSupervisor());
         setMainConsoleResolver([this] { return &console_; });
         setMainWindowResolver([this] { return &window_; });
         window_.resize(600, 400);
@@ -868,6 +869,7 @@ class Action(Base):
         QVERIFY(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/libexec/marrowvane"));
         QVERIFY(QFile::copy(TestPaths::appDir() + "/bin/marrowvane", root + "/bin/marrowvane"));
         QVERIFY(QFile::link(TestPaths::kubectl(), root + "/libexec/marrowvane/kubectl"));
+        QVERIFY(QFile::link(TestPaths::actionSupervisor(), root + "/libexec/marrowvane/actionsupervisor"));
         const QString runtime = QDir(root).canonicalPath() + "/share/marrowvane/python3";
         if (withFolder)
             QVERIFY(QDir().mkpath(runtime));

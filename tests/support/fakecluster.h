@@ -26,7 +26,7 @@ public:
     QString folder() const { return folder_.path(); }
     QString lastError() const { return error_; }
 
-    // Through the admin API (tests/fakecluster/README.md); a request that does not succeed fails
+    // Through the admin API (demo/README.md); a request that does not succeed fails
     // the running test with the reason.
     bool adminPost(const QString& path, const QJsonValue& body) const; // "/_admin/objects", ...
     QJsonObject state() const;                                         // the whole store, now

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-// One request to the fake cluster's admin API (tests/fakecluster/README.md): `method` on `path`
+// One request to the fake cluster's admin API (demo/README.md): `method` on `path`
 // ("/_admin/state", "/_admin/objects", ...) of the server on the loopback `port`, with `body` as
 // JSON unless it is undefined. A blocking socket rather than an event loop, so that nothing else
 // the test has queued runs while it waits. The answer's JSON on a 2xx status; otherwise nothing,

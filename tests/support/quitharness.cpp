@@ -14,6 +14,7 @@
 //                              order; from then on it prints "running: " and the console's running
 //                              text whenever that changes, and "entry: " and the command of every
 //                              console entry
+//   quitharness action TITLE   chooses the top-level action TITLE of the Actions menu
 //
 // It prints "ready" once it has done so. A line "quit" on standard input chooses File > Quit
 // Marrowvane (as a click on the menu item does: its key differs between desktops, and the
@@ -100,10 +101,11 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
-bool act(MainWindowGroup* group, const QStringList& arguments) {
+bool act(AppDelegate& delegate, MainWindowGroup* group, const QStringList& arguments) {
     MainWindowController* page = group->currentController();
     if (arguments.size() < 3 || !page)
-        return fail("usage: quitharness type COMMAND | edit NAME | actions TITLE...");
+        return fail(
+            "usage: quitharness type COMMAND | edit NAME | action TITLE | actions TITLE... | reload COUNT");
     if (arguments.at(1) == QLatin1String("actions")) {
         ConsoleModel* console = page->windowConsoleController()->console();
         QObject::connect(console, &ConsoleModel::scriptRunningTextChanged, console,
@@ -141,7 +143,8 @@ bool act(MainWindowGroup* group, const QStringList& arguments) {
         return true;
     }
     if (arguments.size() != 3)
-        return fail("usage: quitharness type COMMAND | edit NAME | actions TITLE...");
+        return fail(
+            "usage: quitharness type COMMAND | edit NAME | action TITLE | actions TITLE... | reload COUNT");
     if (arguments.at(1) == QLatin1String("type")) {
         QLineEdit* field = page->windowConsoleController()->commandEntryTextField();
         field->setFocus();
@@ -162,6 +165,19 @@ bool act(MainWindowGroup* group, const QStringList& arguments) {
         QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
         return true;
     }
+    if (arguments.at(1) == QLatin1String("action")) {
+        QMenu* menu = delegate.actionMenuItem();
+        QAction* chosen = nullptr;
+        const auto find = [&] {
+            for (QAction* item : menu->actions())
+                if (item->text() == arguments.at(2) && item->isEnabled())
+                    chosen = item;
+            return chosen != nullptr;
+        };
+        if (!menu || !QTest::qWaitFor(find, 60000))
+            return fail("the action is not in the Actions menu");
+        return chooseAction(group, arguments.at(2));
+    }
     return fail("unknown act");
 }
 } // namespace
@@ -172,6 +188,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Marrowvane"));
     quitOnTerminationSignals();
     setKubectlExecutablePath(TestPaths::kubectl());
+    setActionSupervisorPath(TestPaths::actionSupervisor());
     const QStringList arguments = QApplication::arguments();
     if (arguments.value(1) == QLatin1String("edit"))
         Preferences::setPreferredEditor(QStringLiteral("Sublime Text"));
@@ -187,7 +204,7 @@ int main(int argc, char* argv[]) {
         }
     }
     MainWindowGroup* group = delegate.newDocument();
-    if (!QTest::qWaitForWindowActive(group) || !act(group, arguments))
+    if (!QTest::qWaitForWindowActive(group) || !act(delegate, group, arguments))
         return 2;
     std::puts("ready");
     std::fflush(stdout);

@@ -24,6 +24,9 @@ QString TestPaths::python3() {
 QString TestPaths::kubectl() {
     return appDir() + QStringLiteral("/libexec/marrowvane/kubectl");
 }
+QString TestPaths::actionSupervisor() {
+    return appDir() + QStringLiteral("/libexec/marrowvane/actionsupervisor");
+}
 QString TestPaths::fakeClusterDir() {
     return sourceDir() + QStringLiteral("/demo");
 }

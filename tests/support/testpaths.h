@@ -7,9 +7,10 @@ namespace TestPaths {
 QString sourceDir();
 QString appDir();
 QString python3();
-QString kubectl();        // the app folder's kubectl
-QString fakeClusterDir(); // the fake cluster's server, as the demo ships it
-QString recorder();       // the recording stand-in for kubectl
+QString kubectl();          // the app folder's kubectl
+QString actionSupervisor(); // the app folder's supervisor of action runs
+QString fakeClusterDir();   // the fake cluster's server, as the demo ships it
+QString recorder();         // the recording stand-in for kubectl
 } // namespace TestPaths
 
 // For programs outside ctest (the benchmarks): the app folder's kubectl, no inherited

@@ -65,6 +65,8 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
 
     setKubectlExecutablePath(TestPaths::kubectl());
+
+    setActionSupervisorPath(TestPaths::actionSupervisor());
     ActionsFolder::setResourcesDirectory(TestPaths::appDir() + "/share/marrowvane");
     FakeCluster cluster;
     if (!cluster.start())

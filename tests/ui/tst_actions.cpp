@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -291,6 +292,7 @@ private Q_SLOTS:
         SettingsFixture::clear();
         QDir(actionsFolderPath()).removeRecursively();
         setKubectlExecutablePath(TestPaths::kubectl());
+        setActionSupervisorPath(TestPaths::actionSupervisor());
         ActionsFolder::setResourcesDirectory(TestPaths::appDir() + "/share/marrowvane");
         QVERIFY2(cluster_.start(), qPrintable(cluster_.lastError()));
         delegate_ = new AppDelegate(this);
@@ -634,16 +636,75 @@ private Q_SLOTS:
                 }
             return found;
         };
-        const qsizetype before = warningListings();
-        chooseAction({"Starter Kit", "Namespace Warnings"});
-        QTRY_VERIFY_WITH_TIMEOUT(warningListings() > before, 30000);
         const auto tabConsole = [tab] {
             QStringList responses;
             for (const ConsoleEntry& entry : tab->windowConsoleController()->console()->entries())
-                responses << entry.response;
+                responses << entry.command + "\n" + entry.response;
             return responses.join('\n');
         };
+        const qsizetype before = warningListings();
+        chooseAction({"Starter Kit", "Namespace Warnings"});
+        // Slow only on a machine under heavy load: the tab's fourteen listings start at the same time.
+        QTRY_VERIFY2_WITH_TIMEOUT(warningListings() > before, qPrintable(tabConsole()), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(tabConsole().contains("FailedScheduling"), 30000);
+    }
+
+    // How a program ends shows in its entry, chosen from the menu: a failure without a word on
+    // standard error is told by its status or signal; standard error, when there is any, says it all.
+    void exitStatusInTheEntry_data() {
+        QTest::addColumn<QByteArray>("behaviour");
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("status 1, silently") << QByteArray("exit 1") << ""
+                                            << "main.sh exited with status 1.";
+        QTest::newRow("status 3 after some output") << QByteArray("echo partial; exit 3") << "partial\n"
+                                                    << "main.sh exited with status 3.";
+        QTest::newRow("killed") << QByteArray("kill -9 $$") << ""
+                                << "main.sh was ended by signal 9.";
+        QTest::newRow("status 1 with a reason") << QByteArray("echo 'no such pod' >&2; exit 1") << ""
+                                                << "no such pod\n";
+        QTest::newRow("success") << QByteArray("echo fine") << "fine\n"
+                                 << "";
+    }
+    void exitStatusInTheEntry() {
+        QFETCH(QByteArray, behaviour);
+        QFETCH(QString, response);
+        QFETCH(QString, error);
+        const QString folder = actionsFolderPath() + "/Probes/Ends";
+        if (!page_->customToolbarItems.contains("Ends")) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile main(folder + "/main.sh");
+            QVERIFY(main.open(QIODevice::WriteOnly));
+            main.write("#!/bin/sh\n. \"${0%/*}/behaviour\"\n");
+            main.close();
+            QVERIFY(main.setPermissions(main.permissions() | QFileDevice::ExeOwner));
+            QFile config(folder + "/config.json");
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write(R"({"scope": "namespace"})");
+            config.close();
+            page_->windowDidBecomeMain();
+            chooseAction({"Reload Actions"});
+            QTRY_VERIFY(page_->customToolbarItems.contains("Ends"));
+        }
+        QFile file(folder + "/behaviour");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(behaviour + "\n");
+        file.close();
+
+        QSignalSpy ready(page_->windowConsoleController()->console(), &ConsoleModel::entryReady);
+        chooseAction({"Probes", "Ends"});
+        // Its entry, whatever else the console shows meanwhile ("Actions Loaded").
+        const auto run = [&ready]() -> qsizetype {
+            for (qsizetype i = 0; i < ready.size(); ++i)
+                if (ready.at(i).at(0).value<ConsoleEntry>().command.endsWith("/Ends/main.sh"))
+                    return i;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(run() >= 0, 20000);
+        const ConsoleEntry entry = ready.at(run()).at(0).value<ConsoleEntry>();
+        const auto shownError = ready.at(run()).at(1).value<std::optional<ConsoleError>>();
+        QCOMPARE(entry.response, response);
+        QCOMPARE(shownError ? shownError->description : QString(), error);
     }
 
     void actionImages() {

@@ -205,6 +205,58 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(pid), qPrintable(commandLine(pid).join(' ')), 10000);
     }
 
+    // An action's program still running at the end, with a child of its own in the background and a
+    // daemon that left its process group and parent: none of them outlives the application, whether
+    // it quits or is killed.
+    void actionProgramsEndWithTheApplication_data() {
+        QTest::addColumn<QString>("quitBy");
+        QTest::newRow("Quit") << "Quit";
+        QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("SIGKILL") << "SIGKILL";
+    }
+    void actionProgramsEndWithTheApplication() {
+        QFETCH(QString, quitBy);
+        const QString data = folder_.filePath(QStringLiteral("action-data-") + quitBy);
+        const QString action = data + "/Marrowvane/Actions/Leftovers";
+        QVERIFY(QDir().mkpath(action));
+        writeFile(action + "/config.json", R"({"scope": "namespace"})");
+        writeFile(action + "/main.sh",
+                  R"(#!/bin/sh
+sleep 100000 &
+echo $! > "$PIDS/sleep.tmp" && mv "$PIDS/sleep.tmp" "$PIDS/sleep"
+( setsid sh -c 'echo $$ > "$1.tmp" && mv "$1.tmp" "$1"; exec sleep 100001' sh "$PIDS/daemon" & )
+echo $$ > "$PIDS/main.tmp" && mv "$PIDS/main.tmp" "$PIDS/main"
+wait
+)",
+                  true);
+        const QString pids = data + "/pids";
+        QVERIFY(QDir().mkpath(pids));
+        QProcessEnvironment env = environment();
+        env.insert("XDG_DATA_HOME", data);
+        env.insert("PIDS", pids);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(harness(), {"action", "Leftovers"});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForReady(app));
+        QMap<QString, qint64> running;
+        for (const QString name : {"main", "sleep", "daemon"}) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pids + '/' + name), 30000);
+            QFile file(pids + '/' + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const qint64 pid = file.readAll().trimmed().toLongLong();
+            QVERIFY2(isRunning(pid), qPrintable(name));
+            running.insert(name, pid);
+            strays_.append(pid);
+        }
+
+        QVERIFY2(quit(app, quitBy) >= 0, "the application did not end");
+        for (auto it = running.cbegin(); it != running.cend(); ++it)
+            QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(it.value()),
+                                      qPrintable(it.key() + ": " + commandLine(it.value()).join(' ')), 10000);
+    }
+
     // An edit whose editor is open when the user quits: the application ends at once, kubectl
     // goes on, and when the editor is closed the edit reaches the cluster.
     void quitLeavesAnOpenEditToFinish_data() {
@@ -407,6 +459,7 @@ private Q_SLOTS:
     void startupFailures_data() {
         QTest::addColumn<QString>("failure");
         QTest::newRow("its kubectl is missing") << "kubectl";
+        QTest::newRow("its action supervisor is missing") << "supervisor";
         QTest::newRow("the cache folder cannot be made") << "cache";
     }
     void startupFailures() {
@@ -414,16 +467,21 @@ private Q_SLOTS:
         QString binary = TestPaths::appDir() + "/bin/marrowvane";
         QProcessEnvironment env = environment();
         QString message;
-        if (failure == "kubectl") {
-            // An app folder with the binary alone.
-            const QString root = folder_.filePath("app-without-kubectl");
-            QVERIFY(QDir().mkpath(root + "/bin"));
+        if (failure == "kubectl" || failure == "supervisor") {
+            // An app folder with the binary alone, or with its kubectl beside it.
+            const QString root = folder_.filePath("app-without-" + failure);
+            QVERIFY(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/libexec/marrowvane"));
             QFile::remove(root + "/bin/marrowvane");
             QVERIFY(QFile::copy(binary, root + "/bin/marrowvane"));
             binary = root + "/bin/marrowvane";
-            message = QStringLiteral(
-                          "Marrowvane cannot start: its kubectl is missing (%1/libexec/marrowvane/kubectl).")
-                          .arg(QDir(root).canonicalPath());
+            if (failure == "supervisor") {
+                QFile::remove(root + "/libexec/marrowvane/kubectl");
+                QVERIFY(QFile::link(TestPaths::kubectl(), root + "/libexec/marrowvane/kubectl"));
+            }
+            message =
+                QStringLiteral("Marrowvane cannot start: its %1 is missing (%2/libexec/marrowvane/%3).")
+                    .arg(failure == "kubectl" ? "kubectl" : "action supervisor", QDir(root).canonicalPath(),
+                         failure == "kubectl" ? "kubectl" : "actionsupervisor");
         } else {
             const QString cache = writeFile(folder_.filePath("cache-is-a-file"), "not a folder");
             QVERIFY(!cache.isEmpty());

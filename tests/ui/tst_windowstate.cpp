@@ -695,7 +695,7 @@ private Q_SLOTS:
         QVERIFY(readFile(config).contains("current-context: fake-one"));
 
         PrimaryContentController* host = split->primaryContentController();
-        host->showSidebarResource("config maps");
+        host->showSidebarResource("configmap");
         auto* table = qobject_cast<SharedContentViewController*>(host->currentWidget());
         QVERIFY(table);
         QVERIFY2(table->controller().listingArguments().contains("--context=fake-two"),

@@ -1,10 +1,12 @@
 #include "core/actions/script.h"
 
 #include "core/actions/terminalrun.h"
+#include "core/console/consolerendering.h"
 #include "core/process/dispatchqueue.h"
 #include "core/process/shell.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
@@ -131,6 +133,10 @@ void BashScript::execute(const std::shared_ptr<CustomActionItem>& action,
     shell->echoCommand = echoed.join(QLatin1Char(' '));
     // The user's own program: it runs as long as it runs, like a command typed into the console.
     shell->timeLimit.reset();
+    // Enough for what the console shows of a response, every character up to four bytes long, and
+    // one more so that it shows it was cut; a program that prints without end costs nothing more.
+    shell->supervisedKeep = (kConsoleResponseLimit + 1) * 4;
+    shell->failingProgram = QFileInfo(scriptURL()).fileName();
     shell->runAsync(arguments, true, windowConsole,
                     [windowConsole, action](const QString&, const std::optional<QString>&) {
                         finishOnMainQueue(windowConsole, action);

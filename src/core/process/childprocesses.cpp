@@ -8,9 +8,9 @@
 namespace {
 // Only recorded ids are signalled, and an entry goes as soon as its child has been waited for,
 // so a signal cannot reach a process that took over the id of one that ended long ago.
-void signalAll(const QSet<qint64>& children, int signal) {
+void signalAll(const QSet<qint64>& children, const QSet<qint64>& groups, int signal) {
     for (const qint64 pid : children)
-        ::kill(pid_t(pid), signal);
+        ::kill(groups.contains(pid) ? -pid_t(pid) : pid_t(pid), signal);
 }
 } // namespace
 
@@ -19,16 +19,19 @@ ChildProcesses& ChildProcesses::processWide() {
     return *instance;
 }
 
-bool ChildProcesses::add(qint64 pid) {
+bool ChildProcesses::add(qint64 pid, bool group) {
     QMutexLocker lock(&mutex_);
     if (quitting_ || pid <= 0)
         return false;
     children_.insert(pid);
+    if (group)
+        groups_.insert(pid);
     return true;
 }
 
 void ChildProcesses::remove(qint64 pid) {
     QMutexLocker lock(&mutex_);
+    groups_.remove(pid);
     if (children_.remove(pid))
         changed_.wakeAll();
 }
@@ -50,9 +53,9 @@ bool ChildProcesses::waitUntilEmpty(int msecs) {
 void ChildProcesses::endAll(int graceMsecs) {
     QMutexLocker lock(&mutex_);
     quitting_ = true;
-    signalAll(children_, SIGTERM);
+    signalAll(children_, groups_, SIGTERM);
     if (waitUntilEmpty(graceMsecs))
         return;
-    signalAll(children_, SIGKILL);
+    signalAll(children_, groups_, SIGKILL);
     waitUntilEmpty(graceMsecs);
 }

@@ -19,9 +19,10 @@ public:
     // process ends still finds it.
     static ChildProcesses& processWide();
 
-    // Records a child that has just started. False once `endAll` has begun: the caller then ends
-    // the child itself, at once.
-    bool add(qint64 pid);
+    // Records a child that has just started; with `group`, the child leads a process group of its
+    // own, and the whole group is ended. False once `endAll` has begun: the caller then ends the
+    // child itself, at once.
+    bool add(qint64 pid, bool group = false);
     // The child has ended and been waited for.
     void remove(qint64 pid);
     bool contains(qint64 pid) const;
@@ -36,5 +37,6 @@ private:
     mutable QMutex mutex_;
     QWaitCondition changed_;
     QSet<qint64> children_;
+    QSet<qint64> groups_; // the children that lead a group of their own
     bool quitting_ = false;
 };

@@ -100,7 +100,11 @@ bool CommandRunner::startChild(QProcess& process) {
     // ends first (a pool cannot retire a worker that is busy).
     if (atQuit_ == AtQuit::End) {
         const pid_t parent = ::getpid();
-        process.setChildProcessModifier([parent] {
+        const bool ownGroup = command_.ownProcessGroup;
+        process.setChildProcessModifier([parent, ownGroup] {
+            // Before the start is reported, so that ending the group can never miss it.
+            if (ownGroup)
+                ::setpgid(0, 0);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // The application died before the request was made: nothing would send it any more.
             if (::getppid() != parent)
@@ -114,8 +118,11 @@ bool CommandRunner::startChild(QProcess& process) {
 
     const qint64 pid = process.processId();
     // Started while the application quits: ended at once, as those recorded before were.
-    if (atQuit_ == AtQuit::End && !children_.add(pid))
+    if (atQuit_ == AtQuit::End && !children_.add(pid, command_.ownProcessGroup)) {
+        if (command_.ownProcessGroup)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
+    }
     QMutexLocker lock(&mutex_);
     runningPid_ = pid;
     if (std::exchange(terminateRequested_, false))
@@ -152,7 +159,7 @@ void CommandRunner::terminate() {
     // The id is only known from the child's start until it has been waited for, so the signal
     // cannot reach a process that took it over later.
     if (runningPid_ > 0)
-        ::kill(pid_t(runningPid_), SIGTERM);
+        ::kill(command_.ownProcessGroup ? -pid_t(runningPid_) : pid_t(runningPid_), SIGTERM);
     else
         terminateRequested_ = true;
 }
@@ -182,6 +189,8 @@ CommandOutcome CommandRunner::run() {
 
     CommandOutcome outcome;
     outcome.started = true;
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
     if (standardOutput) {
         outcome.output = decodeUtf8(standardOutput->readAll());
         outcome.error = errorText(standardError->readAll());

@@ -13,7 +13,7 @@
 class QProcess;
 
 // What one run gives back: standard output trimmed at both ends (TABs inside kept), and the
-// standard-error text, or none when it printed nothing. The exit status is never read.
+// standard-error text, or none when it printed nothing.
 struct CommandResult {
     QString output;
     std::optional<QString> error;
@@ -27,6 +27,9 @@ struct Command {
     QStringList arguments;
     QProcessEnvironment environment;
     std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
+    // Whether the child leads a process group of its own, which is what is ended (a user's
+    // program and whatever it started), rather than the child alone.
+    bool ownProcessGroup = false;
     // Whether a blocking run's streams go to files of the owner's alone, read once the child has
     // ended, rather than to pipes read as it writes: kubectl writes a listing a few bytes at a
     // time, and each piece would wake the waiting thread. Only for runs whose output is wanted
@@ -43,6 +46,9 @@ struct CommandOutcome {
     // Standard error as text when it was not empty (none when empty or not valid UTF-8); when the
     // child did not start, why, as `unexpectedError` words it.
     std::optional<QString> error;
+    // How a started child ended: its exit status, or (`crashed`) the signal that ended it.
+    bool crashed = false;
+    int exitCode = 0;
 
     // The output trimmed at both ends (empty when there is none), and the error.
     CommandResult result() const;

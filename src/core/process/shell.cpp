@@ -10,6 +10,7 @@
 namespace {
 QMutex kubectlPathMutex;
 QString kubectlPath;
+QString supervisorPath;
 std::atomic<std::chrono::milliseconds::rep> defaultLimitMsecs{120000};
 } // namespace
 
@@ -29,6 +30,16 @@ QString kubectlExecutablePath() {
 void setKubectlExecutablePath(const QString& path) {
     QMutexLocker lock(&kubectlPathMutex);
     kubectlPath = path;
+}
+
+QString actionSupervisorPath() {
+    QMutexLocker lock(&kubectlPathMutex);
+    return supervisorPath;
+}
+
+void setActionSupervisorPath(const QString& path) {
+    QMutexLocker lock(&kubectlPathMutex);
+    supervisorPath = path;
 }
 
 QStringList withKubectlExecutable(const QStringList& arguments) {
@@ -60,13 +71,34 @@ QString Shell::echoText(const QString& text) {
 }
 
 Command Shell::makeCommand(const QStringList& arguments) const {
-    return {launchPath, arguments, environment, timeLimit, outputReadAtEnd};
+    Command command{launchPath, arguments, environment, timeLimit};
+    command.outputReadAtEnd = outputReadAtEnd;
+    const QString supervisor = actionSupervisorPath();
+    if (supervisedKeep && !supervisor.isEmpty()) {
+        command.program = supervisor;
+        command.arguments = QStringList{QString::number(*supervisedKeep), launchPath} + arguments;
+        command.ownProcessGroup = true;
+    }
+    return command;
 }
 
 CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, ConsoleRef console) {
+    // Standard error says why a run failed; only a run that failed silently is told by its end.
+    const auto withStatus = [this](CommandOutcome outcome) {
+        if (failingProgram && outcome.started && !outcome.error) {
+            if (outcome.crashed)
+                outcome.error =
+                    QStringLiteral("%1 was ended by signal %2.").arg(*failingProgram).arg(outcome.exitCode);
+            else if (outcome.exitCode != 0)
+                outcome.error =
+                    QStringLiteral("%1 exited with status %2.").arg(*failingProgram).arg(outcome.exitCode);
+        }
+        return outcome;
+    };
     CommandRunner runner(makeCommand(withKubectlExecutable(arguments)), atQuit);
     if (logToConsole)
-        runner.setEcho([this, &arguments, &console](const CommandOutcome& outcome) {
+        runner.setEcho([this, &arguments, &console, &withStatus](const CommandOutcome& ended) {
+            const CommandOutcome outcome = withStatus(ended);
             const QString command = echoText(echoCommand.value_or(arguments.join(QLatin1Char(' '))));
             std::optional<ConsoleError> consoleError;
             if (outcome.error)
@@ -76,7 +108,7 @@ CommandResult Shell::runSync(const QStringList& arguments, bool logToConsole, Co
             else
                 postConsoleError(command, consoleError, console);
         });
-    return runner.run().result();
+    return withStatus(runner.run()).result();
 }
 
 void Shell::runAsync(const QStringList& arguments, bool logToConsole, const ConsoleRef& console,

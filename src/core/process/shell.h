@@ -16,6 +16,9 @@
 // runs this program.
 QString kubectlExecutablePath();
 void setKubectlExecutablePath(const QString& path);
+// The path of the supervisor that a user's program runs under, set once at start-up.
+QString actionSupervisorPath();
+void setActionSupervisorPath(const QString& path);
 // The arguments with a first word of exactly "kubectl" replaced by kubectlExecutablePath().
 QStringList withKubectlExecutable(const QStringList& arguments);
 
@@ -46,6 +49,14 @@ public:
     // What the echo shows as the command instead of the arguments joined by blanks, for a run
     // whose arguments carry values that must not appear in the console.
     std::optional<QString> echoCommand;
+    // For a user's program (an action's): it runs under the action supervisor, in a process group
+    // of its own, and nothing it started outlives the run; of each stream at most this many bytes
+    // are kept, the cut marked. None: run directly, output kept whole.
+    std::optional<qsizetype> supervisedKeep;
+    // The program a failure is told of when the run fails without a word on standard error: a
+    // non-zero exit status or a death by signal then becomes the run's error ("main.sh exited with
+    // status 1."). None: the exit status is not read.
+    std::optional<QString> failingProgram;
     // Whether the output is read once the run has ended rather than as it comes, for the runs the
     // application starts itself whose output it only wants whole (listings, previews, kubeconfig
     // reads); never for a command the user typed.
