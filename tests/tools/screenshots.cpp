@@ -29,7 +29,7 @@
 
 namespace {
 QWidget* consolePane() {
-    auto* view = new ConsoleViewController;
+    auto* view = new ConsoleViewController(nullptr);
     view->resize(900, 320);
     ConsoleModel* console = view->console();
     console->addEntry("kubectl get ns -o=jsonpath={.items[*].metadata.name}", "default kube-system staging",

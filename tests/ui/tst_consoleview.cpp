@@ -52,7 +52,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(recorder_.install()); }
 
     void rendersEntriesWithTheirStyles() {
-        ConsoleViewController view;
+        ConsoleViewController view(nullptr);
         view.console()->addEntry("kubectl get pods",
                                  "web-1\tRunning\nsee https://example.com/docs for more\n", std::nullopt);
         view.console()->addEntry(QString(), QString(),
@@ -81,7 +81,7 @@ private Q_SLOTS:
     }
 
     void scrollFollowsOnlyAtTheEnd() {
-        ConsoleViewController view;
+        ConsoleViewController view(nullptr);
         view.resize(500, 200);
         view.show();
         for (int i = 0; i < 60; ++i)
@@ -130,13 +130,12 @@ private Q_SLOTS:
         RecorderKubectl::record(log, "done\n");
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* view = new ConsoleViewController;
+        KubeCtl front;
+        front.configPath = recorder_.filePath("window-kubeconfig");
+        auto* view = new ConsoleViewController(&front);
         auto* other = new QLineEdit;
         layout->addWidget(view);
         layout->addWidget(other);
-        KubeCtl front;
-        front.configPath = recorder_.filePath("window-kubeconfig");
-        view->setKubeCtl(&front);
         setMainConsoleResolver([view] { return view->console(); });
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -198,13 +197,12 @@ private Q_SLOTS:
         layout->addWidget(pages);
         auto* page = new QWidget;
         auto* pageLayout = new QVBoxLayout(page);
-        auto* view = new ConsoleViewController;
+        auto* view = new ConsoleViewController(&front);
         if (happening != QLatin1String("delete")) // else a window of its own, closed as it goes
             pageLayout->addWidget(view);
         pageLayout->addWidget(new QLineEdit);
         pages->addTab(page, QStringLiteral("console"));
         pages->addTab(new QLineEdit, QStringLiteral("other"));
-        view->setKubeCtl(&front);
         QWidget* shown = happening == QLatin1String("delete") ? static_cast<QWidget*>(view) : window.get();
         shown->show();
         QVERIFY(QTest::qWaitForWindowActive(shown));
@@ -269,7 +267,7 @@ private Q_SLOTS:
     void historyKeys() {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, afterUp);
-        ConsoleViewController view;
+        ConsoleViewController view(nullptr);
         view.show();
         QVERIFY(QTest::qWaitForWindowActive(&view));
         view.console()->addEntry("kubectl get ns", "default\n", std::nullopt);
@@ -284,7 +282,7 @@ private Q_SLOTS:
     }
 
     void clearKeepsTheHistory() {
-        ConsoleViewController view;
+        ConsoleViewController view(nullptr);
         view.show();
         view.console()->addEntry("kubectl get ns", "default\n", std::nullopt);
         QTRY_VERIFY(!view.consoleTextView()->toPlainText().isEmpty());

@@ -17,8 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-ConsoleViewController::ConsoleViewController(QWidget* parent)
+ConsoleViewController::ConsoleViewController(const KubeCtl* kubeCtl, QWidget* parent)
     : QWidget(parent)
+    , kubeCtl_(kubeCtl)
     , model_(new ConsoleModel(this))
     , consoleTextView_(new QTextBrowser(this))
     , commandEntryTextField_(new QLineEdit(this))

@@ -15,16 +15,15 @@ class QToolButton;
 class ConsoleViewController : public QWidget {
     Q_OBJECT
 public:
-    explicit ConsoleViewController(QWidget* parent = nullptr);
+    // Typed commands run through the window's kubectl front (none: they are not run); it outlives
+    // the console.
+    explicit ConsoleViewController(const KubeCtl* kubeCtl, QWidget* parent = nullptr);
     ~ConsoleViewController() override;
 
     ConsoleModel* console() const { return model_; }
     QTextBrowser* consoleTextView() const { return consoleTextView_; }
     QLineEdit* commandEntryTextField() const { return commandEntryTextField_; }
     QLabel* scriptRunningLabel() const { return scriptRunningLabel_; }
-
-    // The window's kubectl front, whose shells run typed commands.
-    void setKubeCtl(const KubeCtl* kubeCtl) { kubeCtl_ = kubeCtl; }
 
     void clearLogs();
     // Runs the field's line when the user ends it: Return or Enter, Tab or Backtab, or the focus
@@ -39,10 +38,10 @@ private:
     void showInField(const std::optional<QString>& text);
     bool focusMovedOnInWindow(Qt::FocusReason reason) const;
 
+    const KubeCtl* kubeCtl_;
     ConsoleModel* model_;
     QTextBrowser* consoleTextView_;
     QLineEdit* commandEntryTextField_;
     QLabel* scriptRunningLabel_;
     QToolButton* clearButton_;
-    const KubeCtl* kubeCtl_ = nullptr;
 };

@@ -18,7 +18,7 @@
 KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     : QSplitter(Qt::Horizontal, parent)
     , sidebarSplitItem_(new SidebarController(this))
-    , podconsoleSplitItem_(new PodConsoleSplitViewController(this)) {
+    , podconsoleSplitItem_(new PodConsoleSplitViewController(&kubeCtl, this)) {
     setObjectName(QStringLiteral("kubeSplit"));
     setChildrenCollapsible(false);
     addWidget(sidebarSplitItem_);
@@ -28,7 +28,6 @@ KubeSplitViewController::KubeSplitViewController(QWidget* parent)
     // Built with "Pods" chosen; the tab host is not there yet, so nothing is listed by it.
     static_cast<SidebarController*>(sidebarSplitItem_.data())->selectKind(QStringLiteral("pod"));
     consoleController_ = podconsoleSplitItem_->consoleSplitItem();
-    consoleController_->setKubeCtl(&kubeCtl);
     primaryContentController_ = new PrimaryContentController(this);
     // YAML files dropped on the tables create resources.
     auto* drop = new DestinationView;

@@ -2,10 +2,10 @@
 
 #include "ui/console/consoleviewcontroller.h"
 
-PodConsoleSplitViewController::PodConsoleSplitViewController(QWidget* parent)
+PodConsoleSplitViewController::PodConsoleSplitViewController(const KubeCtl* kubeCtl, QWidget* parent)
     : QSplitter(Qt::Vertical, parent)
     , tablesTabSplitItem_(new QWidget(this))
-    , consoleSplitItem_(new ConsoleViewController(this)) {
+    , consoleSplitItem_(new ConsoleViewController(kubeCtl, this)) {
     setObjectName(QStringLiteral("podConsoleSplit"));
     setChildrenCollapsible(false);
     addWidget(tablesTabSplitItem_);

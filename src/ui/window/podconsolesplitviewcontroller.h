@@ -4,12 +4,14 @@
 #include <QSplitter>
 
 class ConsoleViewController;
+class KubeCtl;
 
 // Tables above, the window's console below.
 class PodConsoleSplitViewController : public QSplitter {
     Q_OBJECT
 public:
-    explicit PodConsoleSplitViewController(QWidget* parent = nullptr);
+    // The console runs typed commands through the window's kubectl front.
+    explicit PodConsoleSplitViewController(const KubeCtl* kubeCtl, QWidget* parent = nullptr);
 
     // The pane of the tab host; the resource tables arrive in it.
     QWidget* tablesTabSplitItem() const { return tablesTabSplitItem_; }
