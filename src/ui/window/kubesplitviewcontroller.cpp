@@ -15,8 +15,10 @@
 #include <QShowEvent>
 #include <QTextBrowser>
 
-KubeSplitViewController::KubeSplitViewController(QWidget* parent)
+KubeSplitViewController::KubeSplitViewController(std::function<QString()> kubeConfigPathSource,
+                                                 QWidget* parent)
     : QSplitter(Qt::Horizontal, parent)
+    , kubeConfigPathSource_(std::move(kubeConfigPathSource))
     , sidebarSplitItem_(new SidebarController(this))
     , podconsoleSplitItem_(new PodConsoleSplitViewController(&kubeCtl, this)) {
     setObjectName(QStringLiteral("kubeSplit"));
@@ -58,10 +60,6 @@ void KubeSplitViewController::setSidebar(QWidget* sidebar) {
 
 KubeSplitViewController::~KubeSplitViewController() {
     delete podconsoleSplitItem_;
-}
-
-void KubeSplitViewController::setKubeConfigPathSource(std::function<QString()> source) {
-    kubeConfigPathSource_ = std::move(source);
 }
 
 QString KubeSplitViewController::windowKubeConfigPath() const {

@@ -19,7 +19,10 @@ class QComboBox;
 class KubeSplitViewController : public QSplitter, public KubeWindowState {
     Q_OBJECT
 public:
-    explicit KubeSplitViewController(QWidget* parent = nullptr);
+    // `kubeConfigPathSource` tells the window's kubeconfig path, each time it is needed (the window
+    // is given its path after it makes this view); without one the path is empty.
+    explicit KubeSplitViewController(std::function<QString()> kubeConfigPathSource,
+                                     QWidget* parent = nullptr);
     // The tables and the console go first: they are handed this state and must not outlive it.
     ~KubeSplitViewController() override;
 
@@ -43,10 +46,6 @@ public:
     void selectContext(const QString& name);
     void selectNamespace(const QString& name);
     void clearLogs();
-
-    // Where the window's kubeconfig path is read, each time it is needed; the window sets it when
-    // it makes this view. Without one the path is empty.
-    void setKubeConfigPathSource(std::function<QString()> source);
 
     // What the tables read of the window for every kubectl run.
     QString windowContext() const override { return currentContext; }

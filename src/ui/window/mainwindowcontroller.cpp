@@ -120,7 +120,7 @@ void fillPopup(QComboBox* popup, const QStringList& names, const QString& chosen
 
 MainWindowController::MainWindowController(QWidget* parent)
     : QMainWindow(parent)
-    , content_(new KubeSplitViewController(this))
+    , content_(new KubeSplitViewController([this] { return kubeConfigPath; }, this))
     , contextPopupButton_(new PopUpButton(this))
     , namespacesPopupButton_(new PopUpButton(this)) {
     setObjectName(QStringLiteral("mainWindowController"));
@@ -169,7 +169,6 @@ MainWindowController::MainWindowController(QWidget* parent)
             [this] { content_->selectContextButton(contextPopupButton_); });
     connect(namespacesPopupButton_, &QComboBox::activated, this,
             [this] { content_->selectNamespaceButton(namespacesPopupButton_); });
-    content_->setKubeConfigPathSource([this] { return kubeConfigPath; });
     connect(content_, &KubeSplitViewController::contextsLoading, this,
             [this] { showLoadingInPopup(contextPopupButton_); });
     connect(content_, &KubeSplitViewController::namespacesLoading, this,
