@@ -22,7 +22,6 @@
 #include "ui/window/kubesplitviewcontroller.h"
 #include "ui/window/mainwindowcontroller.h"
 #include "ui/window/mainwindowgroup.h"
-#include "ui/window/mainwindowresolver.h"
 #include "ui/window/menubaractions.h"
 #include "ui/window/primarycontentcontroller.h"
 
@@ -57,7 +56,7 @@ AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {
     sharedDelegate = this;
     // Entries posted without a console go to the main window's; alerts without a view to its window.
-    MainWindowResolver::install();
+    MainWindowController::installMainWindowResolvers();
     EditFile::setPreferredEditorCommandProvider([] { return preferredEditorCommand(); });
     EditFile::setShowPreferencesHandler([] { PreferencesWindowController::showPreferences(); });
     // The custom actions' confirmations and missing-variable messages: sheets on the main window.
@@ -76,7 +75,7 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this)
         sharedDelegate = nullptr;
-    MainWindowResolver::uninstall();
+    MainWindowController::uninstallMainWindowResolvers();
     setMainWindowAlertPresenter({});
     MainWindowController::setApplicationActionMenu(nullptr);
 }

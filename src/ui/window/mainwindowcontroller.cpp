@@ -7,14 +7,15 @@
 #include "core/settings/preferences.h"
 #include "core/settings/windowsettings.h"
 #include "core/util/pathutilities.h"
+#include "platform/alerts.h"
 #include "platform/heap.h"
 #include "platform/kubeconfigchooser.h"
 #include "platform/openurl.h"
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/actions/custommenuitem.h"
+#include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
-#include "ui/window/mainwindowresolver.h"
 #include "ui/window/popupbutton.h"
 #include "ui/window/primarycontentcontroller.h"
 
@@ -26,6 +27,11 @@
 #include <QUrl>
 
 namespace {
+QPointer<MainWindowController>& mainPage() {
+    static QPointer<MainWindowController> page;
+    return page;
+}
+
 QPointer<QMenu>& applicationMenu() {
     static QPointer<QMenu> menu;
     return menu;
@@ -55,7 +61,7 @@ void addActionEntries(QMenu* top, QMenu* menu, const ActionMenuEntries& entries)
         item->setIcon(menuImage(*entry.action));
         item->actionItem = entry.action;
         QObject::connect(item, &QAction::triggered, item, [item] {
-            if (MainWindowController* main = MainWindowResolver::mainWindowController())
+            if (MainWindowController* main = MainWindowController::mainWindowController())
                 if (PrimaryContentController* host =
                         main->kubeSplitViewController()->primaryContentController())
                     host->runAction(item);
@@ -87,7 +93,7 @@ void validateMenuItems(QMenu* menu, PrimaryContentController* host, bool hasLast
 // Every dispatch, from whichever window, becomes the main window's last action and retitles its
 // run-last item.
 void recordLastAction(const std::shared_ptr<CustomActionItem>& item) {
-    MainWindowController* main = MainWindowResolver::mainWindowController();
+    MainWindowController* main = MainWindowController::mainWindowController();
     if (!main)
         return;
     main->lastAction = item;
@@ -213,6 +219,26 @@ void MainWindowController::validateToolbarItems() {
 
 MainWindowController::~MainWindowController() = default;
 
+MainWindowController* MainWindowController::mainWindowController() {
+    return mainPage().data();
+}
+
+void MainWindowController::installMainWindowResolvers() {
+    setMainConsoleResolver([]() -> ConsoleModel* {
+        MainWindowController* main = mainWindowController();
+        return main && main->windowConsoleController() ? main->windowConsoleController()->console() : nullptr;
+    });
+    setMainWindowResolver([]() -> QWidget* {
+        MainWindowController* main = mainWindowController();
+        return main ? main->window() : nullptr;
+    });
+}
+
+void MainWindowController::uninstallMainWindowResolvers() {
+    setMainConsoleResolver({});
+    setMainWindowResolver({});
+}
+
 void MainWindowController::windowDidLoad() {
     setMinimumSize(600, 310);
     if (kubeConfigPath.isEmpty())
@@ -260,7 +286,7 @@ void MainWindowController::loadActions() {
         runLastActionMenuItem->setObjectName(QStringLiteral("runLastActionMenuItem"));
         runLastActionMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Apostrophe));
         QObject::connect(runLastActionMenuItem, &QAction::triggered, menu, [] {
-            MainWindowController* main = MainWindowResolver::mainWindowController();
+            MainWindowController* main = mainWindowController();
             if (!main || !main->lastAction)
                 return;
             if (PrimaryContentController* host = main->content_->primaryContentController())
@@ -270,7 +296,7 @@ void MainWindowController::loadActions() {
         show->setObjectName(QStringLiteral("showInFinderMenuItem"));
         show->setShortcut(QKeySequence(commandControl | Qt::Key_R));
         QObject::connect(show, &QAction::triggered, menu, [] {
-            if (MainWindowController* main = MainWindowResolver::mainWindowController())
+            if (MainWindowController* main = mainWindowController())
                 main->showInFinder();
         });
         QAction* reload = menu->addAction(QStringLiteral("Reload Actions"));
@@ -280,7 +306,7 @@ void MainWindowController::loadActions() {
         QObject::connect(
             reload, &QAction::triggered, menu,
             [] {
-                if (MainWindowController* main = MainWindowResolver::mainWindowController())
+                if (MainWindowController* main = mainWindowController())
                     main->loadActionsLocal();
             },
             Qt::QueuedConnection);
@@ -377,7 +403,7 @@ void MainWindowController::validateActionMenu() {
     QMenu* menu = applicationActionMenu();
     if (!menu)
         return;
-    MainWindowController* main = MainWindowResolver::mainWindowController();
+    MainWindowController* main = mainWindowController();
     PrimaryContentController* host = main ? main->content_->primaryContentController() : nullptr;
     validateMenuItems(menu, host, main && main->lastAction);
 }
@@ -412,7 +438,7 @@ void MainWindowController::newWindowForTabWithConfig() {
 }
 
 void MainWindowController::windowDidBecomeMain() {
-    MainWindowResolver::windowDidBecomeMain(this);
+    mainPage() = this;
     syncKubectlContext();
     validateActionMenu();
 }

@@ -24,6 +24,17 @@ public:
     explicit MainWindowController(QWidget* parent = nullptr);
     ~MainWindowController() override;
 
+    // The application's main window: the window page that became main last and still exists.
+    // Echoes and alerts that name no window of their own, the Actions menu and the last action run
+    // go there; this is the one place that answers which window that is. Everything else is
+    // handed its own window's state when it is made.
+    static MainWindowController* mainWindowController();
+    // Lets the command and platform layers, which cannot see the windows, find the main window's
+    // console and window; `uninstall` takes that back (such echoes are then dropped, such alerts
+    // not shown).
+    static void installMainWindowResolvers();
+    static void uninstallMainWindowResolvers();
+
     QString kubeConfigPath;
     QString configTitle;
     QList<QPointer<MainWindowController>> subwindowControllers;
