@@ -6,59 +6,26 @@
 // file, for the refresh's wall time beside kubectl's own. Not a test; a timed program.
 //
 //   bench_loadingindicator [PODS [REFRESHES]]     (defaults: 5000 pods, 5 refreshes)
+#include "benchwindow.h"
 #include "core/process/shell.h"
-#include "support/fakecluster.h"
-#include "support/testpaths.h"
-#include "support/testwindowstate.h"
-#include "ui/tables/podcontroller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
-// A shown window that is its own window state, holding the pod table.
-class BenchWindow final : public QWidget, public TestWindowState {
-public:
-    BenchWindow()
-        : table(new PodController(this)) {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(table);
-        resize(1100, 700);
-    }
-    PodController* table;
-};
+// How long a refresh may take before the program gives up.
+constexpr int kRefreshMsecs = 60000;
 
 double cpuMsecs(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000.0 +
            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000.0;
-}
-
-// One listing of the table, until its merge has cleared the loading state; false when it did not
-// end within a minute.
-bool refresh(PodController* table) {
-    ResourceTableController& controller = table->controller();
-    QEventLoop loop;
-    const QMetaObject::Connection done =
-        QObject::connect(&controller, &ResourceTableController::loadingChanged, &loop, [&loop](bool loading) {
-            if (!loading)
-                loop.quit();
-        });
-    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
-    controller.loadContent(false);
-    const int status = loop.exec();
-    QObject::disconnect(done);
-    return status == 0;
 }
 
 // The table's listing command run alone, its output written into a file; its wall time in ms,
@@ -78,34 +45,19 @@ double kubectlAlone(PodController* table, const QString& kubeconfig, const QStri
         return -1;
     return double(clock.nsecsElapsed()) / 1e6;
 }
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values.at(values.size() / 2);
-}
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
-    const int pods = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
-    const int refreshes = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
-    QTemporaryDir home;
-    useAppKubectlWithScratchHome(home);
-    FakeCluster cluster(QStringLiteral("pods:%1").arg(pods));
-    if (!cluster.start()) {
-        std::fprintf(stderr, "the fake cluster did not start: %s\n", qPrintable(cluster.lastError()));
+    const int pods = numberArgument(argc, argv, 1, 5000);
+    const int refreshes = numberArgument(argc, argv, 2, 5);
+    PodTableBench bench;
+    if (!bench.start(pods))
         return 1;
-    }
-
-    BenchWindow window;
-    window.context = QStringLiteral("fake-one");
-    window.namespaceName = QStringLiteral("default");
-    window.front.configPath = cluster.kubeconfig();
-    window.show();
+    BenchWindow& window = *bench.window;
     // The first listing fills the table; the refreshes after it update the rows in place.
-    if (!refresh(window.table) || window.table->controller().tableItems().size() < pods) {
+    if (!listOnce(window.table, kRefreshMsecs) || window.table->controller().tableItems().size() < pods) {
         std::fprintf(stderr, "the first listing did not fill the table\n");
         return 1;
     }
@@ -117,14 +69,14 @@ int main(int argc, char** argv) {
     std::vector<double> guiCpu;
     std::vector<double> kubectlCpu;
     std::vector<double> cpuShares;
-    const QString aloneOutput = home.filePath(QStringLiteral("listing.out"));
+    const QString aloneOutput = bench.home.filePath(QStringLiteral("listing.out"));
     for (int run = 0; run < refreshes; ++run) {
         QElapsedTimer clock;
         const double processBefore = cpuMsecs(RUSAGE_SELF);
         const double guiBefore = cpuMsecs(RUSAGE_THREAD);
         const double childrenBefore = cpuMsecs(RUSAGE_CHILDREN);
         clock.start();
-        if (!refresh(window.table)) {
+        if (!listOnce(window.table, kRefreshMsecs)) {
             std::fprintf(stderr, "a refresh did not end\n");
             return 1;
         }
@@ -133,7 +85,7 @@ int main(int argc, char** argv) {
         guiCpu.push_back(cpuMsecs(RUSAGE_THREAD) - guiBefore);
         kubectlCpu.push_back(cpuMsecs(RUSAGE_CHILDREN) - childrenBefore);
         cpuShares.push_back(100.0 * processCpu.back() / std::max(kubectlCpu.back(), 1.0));
-        const double alone = kubectlAlone(window.table, cluster.kubeconfig(), aloneOutput);
+        const double alone = kubectlAlone(window.table, bench.cluster->kubeconfig(), aloneOutput);
         if (alone < 0) {
             std::fprintf(stderr, "kubectl alone did not end\n");
             return 1;

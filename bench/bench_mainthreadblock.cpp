@@ -6,21 +6,13 @@
 // program.
 //
 //   bench_mainthreadblock [PODS [REFRESHES]]     (defaults: 50000 pods, 2 refreshes)
-#include "core/process/shell.h"
-#include "support/fakecluster.h"
-#include "support/testpaths.h"
-#include "support/testwindowstate.h"
-#include "ui/tables/podcontroller.h"
+#include "benchwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -73,63 +65,17 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-class BenchWindow final : public QWidget, public TestWindowState {
-public:
-    BenchWindow()
-        : table(new PodController(this)) {
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(table);
-        resize(1100, 700);
-    }
-    PodController* table;
-};
-
-// One listing, until its merge has cleared the loading state and what it queued after has run;
-// false when it did not end within two minutes.
-bool listOnce(PodController* table) {
-    ResourceTableController& controller = table->controller();
-    QEventLoop loop;
-    const QMetaObject::Connection done =
-        QObject::connect(&controller, &ResourceTableController::loadingChanged, &loop, [&loop](bool loading) {
-            if (!loading)
-                QTimer::singleShot(500, &loop, [&loop] { loop.quit(); });
-        });
-    QTimer::singleShot(120000, &loop, [&loop] { loop.exit(1); });
-    controller.loadContent(false);
-    const int status = loop.exec();
-    QObject::disconnect(done);
-    return status == 0;
-}
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values.at(at);
-}
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
-    const int pods = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
-    const int refreshes = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
-    QTemporaryDir home;
-    useAppKubectlWithScratchHome(home);
-    FakeCluster cluster(QStringLiteral("pods:%1").arg(pods));
-    if (!cluster.start()) {
-        std::fprintf(stderr, "the fake cluster did not start: %s\n", qPrintable(cluster.lastError()));
+    const int pods = numberArgument(argc, argv, 1, 50000);
+    const int refreshes = numberArgument(argc, argv, 2, 2);
+    PodTableBench bench;
+    if (!bench.start(pods))
         return 1;
-    }
-
-    BenchWindow window;
-    window.context = QStringLiteral("fake-one");
-    window.namespaceName = QStringLiteral("default");
-    window.front.configPath = cluster.kubeconfig();
-    window.show();
+    BenchWindow& window = *bench.window;
     // The table's periodic refresh is not wanted here: each listing is started by the program.
     window.table->controller().viewDidDisappear();
     QTableView* view = window.table->tableView();
@@ -157,7 +103,8 @@ int main(int argc, char** argv) {
     std::vector<double> keyWaits;
     for (int run = 0; run <= refreshes && ok; ++run) {
         watch.reset();
-        ok = listOnce(window.table);
+        // Two minutes at the most, then half a second for what the merge queued after it.
+        ok = listOnce(window.table, 120000, 500);
         if (run == 0 && int(window.table->controller().tableItems().size()) < pods)
             ok = false;
         keyWaits.insert(keyWaits.end(), watch.keyWaitsMsecs.begin(), watch.keyWaitsMsecs.end());

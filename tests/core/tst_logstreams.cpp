@@ -31,6 +31,15 @@ QStringList words(const QJsonValue& array) {
     return out;
 }
 
+// Appends the text of every chunk the streams deliver to `received`.
+void collectText(CombinedLogStreams& streams, QString& received) {
+    QObject::connect(&streams, &CombinedLogStreams::chunksReceived, &streams,
+                     [&received](const QList<LogChunk>& chunks) {
+                         for (const LogChunk& chunk : chunks)
+                             received += chunk.text;
+                     });
+}
+
 QList<LogPair> pairsOf(const QStringList& texts) {
     QList<LogPair> pairs;
     for (const QString& text : texts) {
@@ -90,11 +99,7 @@ private Q_SLOTS:
 
         CombinedLogStreams streams;
         QString received;
-        connect(&streams, &CombinedLogStreams::chunksReceived, this,
-                [&received](const QList<LogChunk>& chunks) {
-                    for (const LogChunk& chunk : chunks)
-                        received += chunk.text;
-                });
+        collectText(streams, received);
         streams.start(pairsOf(pairs), kubeConfigPath, context, namespaceName);
         QCOMPARE(int(streams.shells().size()), int(pairs.size()));
         QTRY_COMPARE_WITH_TIMEOUT(received, QString("printed\n").repeated(pairs.size()), 20000);
@@ -146,11 +151,7 @@ private Q_SLOTS:
         qputenv("RECORDER_EXIT", "1");
         CombinedLogStreams streams;
         QString received;
-        connect(&streams, &CombinedLogStreams::chunksReceived, this,
-                [&received](const QList<LogChunk>& chunks) {
-                    for (const LogChunk& chunk : chunks)
-                        received += chunk.text;
-                });
+        collectText(streams, received);
         streams.start(pairsOf({pair}), QString(), "c1", "default");
         QTRY_COMPARE_WITH_TIMEOUT(received, shown, 20000);
     }

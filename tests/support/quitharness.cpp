@@ -26,7 +26,9 @@
 #include "core/process/shell.h"
 #include "core/settings/preferences.h"
 #include "platform/terminationsignals.h"
+#include "support/residentmemory.h"
 #include "support/testpaths.h"
+#include "support/windowitems.h"
 #include "ui/console/consoleviewcontroller.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -36,7 +38,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,15 +62,7 @@ bool fail(const char* why) {
     return false;
 }
 
-QAction* itemTitled(const QMenu* menu, const QString& title) {
-    for (QAction* item : menu->actions())
-        if (item->text() == title)
-            return item;
-    return nullptr;
-}
-
-// Opens the Actions menu with a click on its title and clicks the item, pointed at first as a
-// hand moves there (a menu that has just opened ignores a pointer that has hardly moved).
+// Opens the Actions menu with a click on its title and clicks the item, pointed at first.
 bool chooseAction(MainWindowGroup* group, const QString& title) {
     QMenu* menu = AppDelegate::shared()->actionMenuItem();
     QMenuBar* bar = group->menuBar();
@@ -79,21 +72,9 @@ bool chooseAction(MainWindowGroup* group, const QString& title) {
     QAction* item = itemTitled(menu, title);
     if (!item || !item->isEnabled())
         return fail("no such action is enabled");
-    const QRect place = menu->actionGeometry(item);
-    for (int step = 0; step < 8 && menu->activeAction() != item; ++step) {
-        QTest::mouseMove(menu, place.center() + QPoint(step % 2 ? 3 : -3, 0));
-        (void)QTest::qWaitFor([menu, item] { return menu->activeAction() == item; }, 200);
-    }
-    QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+    pointAt(menu, item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 10000) || fail("the menu stayed open");
-}
-
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 void printLine(const QString& line) {

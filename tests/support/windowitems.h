@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -30,4 +31,36 @@ inline QToolButton* toolbarButton(MainWindowController* page, const QString& ide
         if (item->objectName() == identifier)
             return toolbarButton(page, item);
     return nullptr;
+}
+
+// A menu item's or button's text as it is drawn: "&&" shows as "&", a single "&" marks the next
+// character as the keyboard mnemonic and is not shown.
+inline QString shownText(const QString& text) {
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        drawn.append(text.at(i));
+    }
+    return drawn;
+}
+
+// The item of the menu whose text reads as this title, or null.
+inline QAction* itemTitled(const QMenu* menu, const QString& title) {
+    for (QAction* item : menu->actions())
+        if (shownText(item->text()) == title)
+            return item;
+    return nullptr;
+}
+
+// Points at a menu's item as a hand moves there over a few steps (a menu that has just opened
+// ignores a pointer that has hardly moved); true once the menu has made it its active item.
+inline bool pointAt(QMenu* menu, QAction* item) {
+    const QRect place = menu->actionGeometry(item);
+    for (int step = 0; step < 8; ++step) {
+        QTest::mouseMove(menu, place.center() + QPoint(step % 2 ? 3 : -3, 0));
+        if (QTest::qWaitFor([menu, item] { return menu->activeAction() == item; }, 200))
+            return true;
+    }
+    return menu->activeAction() == item;
 }

@@ -9,6 +9,7 @@
 #include "support/clusterwindow.h"
 #include "support/fakecluster.h"
 #include "support/testpaths.h"
+#include "support/windowitems.h"
 #include "ui/actions/customizetoolbardialog.h"
 #include "ui/tables/sharedcontentviewcontroller.h"
 #include "ui/window/kubesplitviewcontroller.h"
@@ -28,13 +29,6 @@
 #include <cstdio>
 
 namespace {
-QAction* itemTitled(const QMenu* menu, const QString& title) {
-    for (QAction* item : menu->actions())
-        if (item->text() == title)
-            return item;
-    return nullptr;
-}
-
 bool pointAndClick(QWidget* widget, const QPoint& position) {
     for (int step = 0; step < 6; ++step)
         QTest::mouseMove(widget, position + QPoint(step % 2 ? 2 : -2, 0));

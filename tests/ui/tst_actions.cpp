@@ -11,6 +11,7 @@
 #include "support/containertoggles.h"
 #include "support/drainqueues.h"
 #include "support/fakecluster.h"
+#include "support/residentmemory.h"
 #include "support/settingsfixture.h"
 #include "support/standinopener.h"
 #include "support/testpaths.h"
@@ -51,7 +52,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <unistd.h>
 
 namespace {
 using Variables = QMap<QString, QString>;
@@ -61,33 +61,14 @@ QString actionsFolderPath() {
            QStringLiteral("/Marrowvane/Actions");
 }
 
-// A menu item's or button's text as it is drawn: "&&" shows as "&", a single "&" marks the next
-// character as the keyboard mnemonic and is not shown.
-QString shown(const QString& text) {
-    QString drawn;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
-            break;
-        drawn.append(text.at(i));
-    }
-    return drawn;
-}
-
 // The titles of a menu's items as a user reads them: submenus as "[title]", separators as "-".
 QStringList titles(const QMenu* menu) {
     QStringList list;
     for (const QAction* item : menu->actions())
         list.append(item->isSeparator() ? QStringLiteral("-")
-                    : item->menu()      ? QLatin1Char('[') + shown(item->text()) + QLatin1Char(']')
-                                        : shown(item->text()));
+                    : item->menu()      ? QLatin1Char('[') + shownText(item->text()) + QLatin1Char(']')
+                                        : shownText(item->text()));
     return list;
-}
-
-QAction* itemTitled(const QMenu* menu, const QString& title) {
-    for (QAction* item : menu->actions())
-        if (shown(item->text()) == title)
-            return item;
-    return nullptr;
 }
 
 // Lets every action run and command started so far come to its end (see drainQueues).
@@ -98,15 +79,6 @@ bool drainActions() {
             return false;
     }
     return true;
-}
-
-// The memory the process holds now (its resident set).
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
 QString readAll(const QString& path) {
@@ -181,14 +153,7 @@ private:
         for (int i = 0; i < path.size(); ++i) {
             QAction* item = itemTitled(menu, path.at(i));
             QVERIFY2(item, qPrintable(path.at(i) + " in " + titles(menu).join(", ")));
-            // Pointed at first, as a hand moves there over a few steps (a menu that has just
-            // opened ignores a pointer that has hardly moved), then clicked.
-            const QRect place = menu->actionGeometry(item);
-            for (int step = 0; step < 8; ++step) {
-                QTest::mouseMove(menu, place.center() + QPoint(step % 2 ? 3 : -3, 0));
-                if (QTest::qWaitFor([menu, item] { return menu->activeAction() == item; }, 200))
-                    break;
-            }
+            pointAt(menu, item);
             QCOMPARE(menu->activeAction(), item);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
             if (i + 1 < path.size()) {
@@ -942,7 +907,7 @@ private Q_SLOTS:
         QFile::remove(probeOutput("Run & Go"));
         chooseAction({"Probes", "Run & Go"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(probeOutput("Run & Go")), 20000);
-        QCOMPARE(shown(page_->runLastActionMenuItem->text()), QStringLiteral("Run \"Run & Go\""));
+        QCOMPARE(shownText(page_->runLastActionMenuItem->text()), QStringLiteral("Run \"Run & Go\""));
 
         customizeToolbar([&](CustomizeToolbarDialog* dialog) {
             clickItem(dialog->availableList(), "Run & Go");
@@ -952,7 +917,7 @@ private Q_SLOTS:
         QToolButton* button = toolbarButton(page_, "Run & Go");
         QVERIFY(button);
         QTRY_VERIFY(button->isVisible());
-        QCOMPARE(shown(button->text()), QStringLiteral("Run & Go"));
+        QCOMPARE(shownText(button->text()), QStringLiteral("Run & Go"));
         customizeToolbar([&](CustomizeToolbarDialog* dialog) {
             clickItem(dialog->toolbarList(), "Run & Go");
             clickButton(dialog, "Remove");
