@@ -8,8 +8,10 @@ void fitChooserColumns(QFileDialog* dialog) {
     auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list)
         return;
+    // A long name widens its column and the list scrolls sideways rather than eliding it; the
+    // last column takes whatever room is left.
     QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setStretchLastSection(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
