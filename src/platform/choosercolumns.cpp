@@ -8,8 +8,10 @@ void fitChooserColumns(QFileDialog* dialog) {
     auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list)
         return;
+    // A long name widens its column and the list scrolls sideways rather than eliding it. No
+    // column stretches: a stretched one gets only the room left, which cuts it.
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

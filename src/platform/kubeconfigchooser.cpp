@@ -1,5 +1,6 @@
 #include "platform/kubeconfigchooser.h"
 
+#include "core/settings/chooserfolders.h"
 #include "platform/choosercolumns.h"
 #include "platform/filesandfoldersdialog.h"
 
@@ -38,6 +39,7 @@ QFileDialog* makeKubeConfigDialog(bool withTitleField, QLineEdit** titleField, Q
     dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::AllDirs);
     dialog->setSizeGripEnabled(true);
     dialog->setProxyModel(new KubeConfigFileFilter(dialog));
+    dialog->setDirectory(ChooserFolders::folderToOpen(ChooserFolders::kubeConfig));
 
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("titlebarNameField"));
@@ -60,6 +62,8 @@ std::optional<std::pair<QString, QString>> chooseKubeConfigFile(bool withTitleFi
     const QStringList files = dialog->selectedFiles();
     if (response == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty())
         result = std::make_pair(files.first(), withTitleField ? field->text() : QString());
+    if (result)
+        ChooserFolders::rememberChosen(ChooserFolders::kubeConfig, files);
     delete dialog;
     return result;
 }

@@ -5,6 +5,7 @@
 // list, text typed into an accessory field, then Open or Cancel. Widgets only (ui suites).
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -24,6 +25,10 @@ struct FileDialogSteps {
     QString fieldName;  // object name of an accessory field to type into
     QString fieldText;  // what is typed there
     bool accept = true; // Open, or Cancel
+    // The folder typed and Return, or entered as a click in the sidebar would: Return in the
+    // create panel's field is answered once the event loop is back, which a driver running from a
+    // posted call never lets it be.
+    bool typeFolder = true;
 };
 
 // What the driver saw; read it after the panel has closed.
@@ -31,6 +36,7 @@ struct FileDialogReport {
     bool shown = false;
     QString error; // empty when every step could be taken
     QString title;
+    QString directory; // the folder it opened in
 };
 
 inline QFileDialog* shownFileDialog(const QString& objectName) {
@@ -54,6 +60,7 @@ inline std::shared_ptr<FileDialogReport> driveFileDialog(const QString& objectNa
         }
         report->shown = true;
         report->title = dialog->windowTitle();
+        report->directory = dialog->directory().absolutePath();
         const auto fail = [&](const QString& why) {
             report->error = why;
             dialog->reject();
@@ -63,7 +70,9 @@ inline std::shared_ptr<FileDialogReport> driveFileDialog(const QString& objectNa
         if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); },
                              timeoutMs))
             return fail(QStringLiteral("the panel did not become active"));
-        if (!steps.folder.isEmpty()) {
+        if (!steps.folder.isEmpty() && !steps.typeFolder)
+            dialog->setDirectory(steps.folder);
+        if (!steps.folder.isEmpty() && steps.typeFolder) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return fail(QStringLiteral("no name field"));
@@ -81,7 +90,11 @@ inline std::shared_ptr<FileDialogReport> driveFileDialog(const QString& objectNa
                                 .arg(wanted, dialog->directory().absolutePath(), name->text()));
         }
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        auto* model = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+        // A panel that filters its list shows the files through a proxy.
+        auto* proxy = list ? qobject_cast<QAbstractProxyModel*>(list->model()) : nullptr;
+        auto* model = qobject_cast<QFileSystemModel*>(proxy  ? proxy->sourceModel()
+                                                      : list ? list->model()
+                                                             : nullptr);
         for (const QString& pick : steps.picks) {
             if (!model)
                 return fail(QStringLiteral("no list"));
@@ -90,7 +103,8 @@ inline std::shared_ptr<FileDialogReport> driveFileDialog(const QString& objectNa
             // The list fills as the folder is read.
             if (!QTest::qWaitFor(
                     [&] {
-                        const QModelIndex index = model->index(path);
+                        const QModelIndex index =
+                            proxy ? proxy->mapFromSource(model->index(path)) : model->index(path);
                         at = index.isValid() ? list->visualRect(index) : QRect();
                         return at.isValid() && list->viewport()->rect().contains(at.center());
                     },

@@ -416,6 +416,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         const QString folder = QDir(dir_.filePath("chosen-" + chooser)).absolutePath();
         writeFile(folder + "/" + file, "apiVersion: v1\nkind: Config\n");
+        // Longer than the room the name column would have were it given only what is left.
+        const QString longName = QString("a-name-long-enough-to-be-cut-").repeated(4) + "short.yaml";
+        writeFile(folder + "/" + longName, "apiVersion: v1\nkind: List\n");
         const auto run = [&] {
             if (chooser == QLatin1String("createFromFileDialog"))
                 chooseYamlFiles(window_.get());
@@ -460,7 +463,7 @@ private Q_SLOTS:
                     list->resize(900, 400);
                     QHeaderView* header = list->header();
                     const QFontMetrics metrics(list->font());
-                    for (int column = 1; column < header->count(); ++column) {
+                    for (int column = 0; column < header->count(); ++column) {
                         int widest = header->sectionSizeHint(column);
                         for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
                             widest = std::max(

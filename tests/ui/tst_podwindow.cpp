@@ -4,6 +4,7 @@
 // cluster's container.
 #include "app/appdelegate.h"
 #include "core/process/shell.h"
+#include "core/settings/chooserfolders.h"
 #include "support/clusterwindow.h"
 #include "support/containertoggles.h"
 #include "support/fakecluster.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 Q_DECLARE_METATYPE(ContainerPairs)
 
@@ -71,6 +74,32 @@ private:
         for (const ConsoleEntry& entry : page_->windowConsoleController()->console()->entries())
             lines << entry.command + "\n" + entry.response;
         return lines.join('\n');
+    }
+    // The item of the menu bar's menu, opened by a click on its title; returns once the item's
+    // work (a modal panel included) is done.
+    // `watch` starts watching for what the item opens, just before it is chosen: a watcher started
+    // earlier would run while the menu opens, before there is anything to see.
+    void chooseFromMenuBar(const QString& menuTitle, const QString& itemTitle,
+                           const std::function<void()>& watch) {
+        group_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(group_));
+        QMenuBar* bar = group_->menuBar();
+        QMenu* menu = nullptr;
+        for (QAction* title : bar->actions())
+            if (title->text().remove('&') == menuTitle)
+                menu = title->menu();
+        QVERIFY2(menu, qPrintable(menuTitle));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == itemTitle)
+                item = action;
+        QVERIFY2(item && item->isEnabled(), qPrintable(itemTitle));
+        // Chosen from the keyboard: a mouse release on the menu reaches the panel as well.
+        menu->setActiveAction(item);
+        watch();
+        QTest::keyClick(menu, Qt::Key_Return);
     }
     void clickToggles(const Toggles& toggles) {
         for (const auto& [pod, which] : toggles) {
@@ -283,6 +312,80 @@ private Q_SLOTS:
                     QStringLiteral("kubectl cp --context=fake-one -ndefault -c shell -- ") + folder + "/" +
                     pick + " debug:" + destination),
                 20000);
+    }
+
+    // Each panel, opened from its menu item, opens in the folder it was last accepted in, also in
+    // a later run: Qt keeps a last folder of its own for the run only, so that one is pointed
+    // elsewhere first. Once that folder is removed, the panel opens in the home folder.
+    void choosersOpenInTheFolderLastUsedAfterARestart_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("create from file") << "Cluster"
+                                          << "Create from File..."
+                                          << "createFromFileDialog"
+                                          << "chooser-test.yaml" << ChooserFolders::createFromFile;
+        QTest::newRow("copy to container") << "Cluster"
+                                           << "Copy to Container..."
+                                           << "copyFileDialog"
+                                           << "notes.txt" << ChooserFolders::copyToContainer;
+        QTest::newRow("kubeconfig") << "File"
+                                    << "New Tab with Kubeconfig..."
+                                    << "kubeConfigChooser"
+                                    << "config" << ChooserFolders::kubeConfig;
+    }
+    void choosersOpenInTheFolderLastUsedAfterARestart() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(QString, chooser);
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        const QString folder =
+            QDir(dir_.filePath("last used " + QString(QTest::currentDataTag()))).absolutePath();
+        QFile kubeconfig(cluster_.kubeconfig());
+        QVERIFY(kubeconfig.open(QIODevice::ReadOnly));
+        writeFile(folder + "/" + file,
+                  file == "config"
+                      ? kubeconfig.readAll()
+                      : QByteArray("apiVersion: v1\nkind: ConfigMap\nmetadata:\n  name: chooser-test\n"));
+        const int tabs = group_->controllers().size();
+        std::shared_ptr<FileDialogReport> report;
+        const auto open = [&](const FileDialogSteps& steps) {
+            const int debug = rowOfPod(pods(), "debug");
+            if (chooser == "copyFileDialog" && !toggleAt(pods(), debug, 0)->on)
+                clickToggles({{"debug", 0}});
+            chooseFromMenuBar(menu, item, [&] { report = driveFileDialog(chooser, steps); });
+            QTRY_VERIFY(report->shown);
+            QTRY_VERIFY(!shownFileDialog(chooser));
+            QVERIFY2(report->error.isEmpty(), qPrintable(report->error));
+        };
+
+        open({folder, {file}, QString(), QString(), true, false});
+        if (QTest::currentTestFailed())
+            return;
+        if (chooser == "kubeConfigChooser") {
+            QTRY_COMPARE(group_->controllers().size(), tabs + 1);
+            group_->closeTab(group_->tabs()->currentIndex());
+            QTRY_COMPARE(group_->controllers().size(), tabs);
+        }
+
+        // As after a restart: Qt's own memory holds another folder, the settings are read anew.
+        QFileDialog elsewhere;
+        elsewhere.setOption(QFileDialog::DontUseNativeDialog, true);
+        elsewhere.setDirectory(dir_.path());
+        open({QString(), {}, QString(), QString(), false});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(report->directory, folder);
+        QCOMPARE(group_->controllers().size(), tabs);
+
+        QVERIFY(QDir(folder).removeRecursively());
+        open({QString(), {}, QString(), QString(), false});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(report->directory, QDir::homePath());
     }
 };
 

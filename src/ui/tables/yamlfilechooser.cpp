@@ -1,5 +1,6 @@
 #include "ui/tables/yamlfilechooser.h"
 
+#include "core/settings/chooserfolders.h"
 #include "platform/choosercolumns.h"
 
 #include <QDir>
@@ -164,8 +165,10 @@ QStringList chooseYamlFiles(QWidget* parent) {
     // Only what can be created is listed: "B.YAML" is not a ".yaml" file.
     dialog.setFilter(dialog.filter() | QDir::CaseSensitive);
     dialog.setSizeGripEnabled(true);
+    dialog.setDirectory(ChooserFolders::folderToOpen(ChooserFolders::createFromFile));
     fitChooserColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    ChooserFolders::rememberChosen(ChooserFolders::createFromFile, dialog.chosen);
     return dialog.chosen;
 }
