@@ -1206,6 +1206,8 @@ class Handler(BaseHTTPRequestHandler):
 class _Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # A window starts fourteen listings at once, and a suite several windows: room for all of them.
+    request_queue_size = 128
 
 
 class FakeCluster:

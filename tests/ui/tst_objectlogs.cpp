@@ -72,8 +72,9 @@ private:
         QTableView* view = table->tableView();
         view->clearSelection();
         for (const QString& name : names) {
+            // Each show starts a listing of its own; the row is there once it has landed.
+            QTRY_VERIFY2_WITH_TIMEOUT(rowNamed(table, name) >= 0, qPrintable(name), 20000);
             const int row = rowNamed(table, name);
-            QVERIFY2(row >= 0, qPrintable(name));
             view->selectionModel()->select(view->model()->index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
