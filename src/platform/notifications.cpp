@@ -20,21 +20,6 @@ bool readsBodyMarkup(QDBusConnection& bus) {
            reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
 }
 
-QString escapedMarkup(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar character : text) {
-        if (character == QLatin1Char('&'))
-            escaped += QStringLiteral("&amp;");
-        else if (character == QLatin1Char('<'))
-            escaped += QStringLiteral("&lt;");
-        else if (character == QLatin1Char('>'))
-            escaped += QStringLiteral("&gt;");
-        else
-            escaped += character;
-    }
-    return escaped;
-}
 } // namespace
 
 bool deliverUserNotification(const QString& title, const QString& subtitle, const QString& informativeText) {
@@ -47,7 +32,7 @@ bool deliverUserNotification(const QString& title, const QString& subtitle, cons
         body = informativeText.isEmpty() ? subtitle : subtitle + QLatin1Char('\n') + informativeText;
     // The summary is plain text to every service; only a body can be read as markup.
     if (readsBodyMarkup(bus))
-        body = escapedMarkup(body);
+        body = body.toHtmlEscaped();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     call << QStringLiteral("Marrowvane") << 0u << QString() << title << body << QStringList() << QVariantMap()
          << -1;
