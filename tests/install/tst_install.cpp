@@ -123,7 +123,7 @@ class TestInstall : public QObject {
     Q_OBJECT
 
     // Spaces in every path, as a user's prefix or home may have.
-    QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/marrowvane install XXXXXX")};
+    QTemporaryDir folder_{TestPaths::scratchDir() + QStringLiteral("/marrowvane install XXXXXX")};
     QMap<QString, Install> installs_;
     FakeCluster cluster_;
 

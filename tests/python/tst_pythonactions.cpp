@@ -865,9 +865,11 @@ class Action(Base):
     }
     void startWithoutTheRuntime() {
         QFETCH(bool, withFolder);
-        const QString root = actions_.filePath(withFolder ? "app-empty-runtime" : "app-without-runtime");
+        const QTemporaryDir scratch(TestPaths::scratchDir() + "/app-XXXXXX");
+        QVERIFY(scratch.isValid());
+        const QString root = scratch.filePath(withFolder ? "app-empty-runtime" : "app-without-runtime");
         QVERIFY(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/libexec/marrowvane"));
-        QVERIFY(QFile::copy(TestPaths::appDir() + "/bin/marrowvane", root + "/bin/marrowvane"));
+        QVERIFY(TestPaths::placeAppBinary(root + "/bin/marrowvane"));
         QVERIFY(QFile::link(TestPaths::kubectl(), root + "/libexec/marrowvane/kubectl"));
         QVERIFY(QFile::link(TestPaths::actionSupervisor(), root + "/libexec/marrowvane/actionsupervisor"));
         const QString runtime = QDir(root).canonicalPath() + "/share/marrowvane/python3";

@@ -2,8 +2,12 @@
 
 #include "core/process/shell.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+#include <unistd.h>
 
 namespace {
 QString fromEnv(const char* name, const char* fallback) {
@@ -32,6 +36,17 @@ QString TestPaths::fakeClusterDir() {
 }
 QString TestPaths::recorder() {
     return sourceDir() + QStringLiteral("/tests/fakecluster/kubectl-recorder");
+}
+QString TestPaths::scratchDir() {
+    const QString dir = QDir(appDir() + QStringLiteral("/../test-scratch")).absolutePath();
+    QDir().mkpath(dir);
+    return dir;
+}
+bool TestPaths::placeAppBinary(const QString& destination) {
+    const QString binary = appDir() + QStringLiteral("/bin/marrowvane");
+    if (::link(QFile::encodeName(binary).constData(), QFile::encodeName(destination).constData()) == 0)
+        return true;
+    return QFile::copy(binary, destination);
 }
 
 void useAppKubectlWithScratchHome(const QTemporaryDir& home) {

@@ -101,6 +101,7 @@ class TestQuit : public QObject {
 private:
     FakeCluster cluster_;
     QTemporaryDir folder_;
+    QTemporaryDir appCopies_{TestPaths::scratchDir() + "/app-XXXXXX"};
     QList<qint64> strays_; // ended in cleanup, should a case stop half-way
 
     QString harness() const {
@@ -469,10 +470,10 @@ wait
         QString message;
         if (failure == "kubectl" || failure == "supervisor") {
             // An app folder with the binary alone, or with its kubectl beside it.
-            const QString root = folder_.filePath("app-without-" + failure);
+            const QString root = appCopies_.filePath("app-without-" + failure);
             QVERIFY(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/libexec/marrowvane"));
             QFile::remove(root + "/bin/marrowvane");
-            QVERIFY(QFile::copy(binary, root + "/bin/marrowvane"));
+            QVERIFY(TestPaths::placeAppBinary(root + "/bin/marrowvane"));
             binary = root + "/bin/marrowvane";
             if (failure == "supervisor") {
                 QFile::remove(root + "/libexec/marrowvane/kubectl");
